@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds everything and runs the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+ctest --test-dir build --output-on-failure -j"$(nproc)"
