@@ -1,0 +1,47 @@
+// Bitmap pixels and their cairo view.
+#include "platform/bitmap.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace platform {
+
+Bitmap::Bitmap(int width, int height, std::uint32_t fill)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * height_, fill) {}
+
+void Bitmap::set_size(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  std::vector<std::uint32_t> next(static_cast<std::size_t>(width) * height, 0);
+  const int w = std::min(width, width_), h = std::min(height, height_);
+  for (int y = 0; y < h; ++y) std::copy_n(row(y), w, next.data() + static_cast<std::size_t>(y) * width);
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(next);
+}
+
+std::uint32_t Bitmap::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[static_cast<std::size_t>(y) * width_ + x] & 0x00FFFFFFu;
+}
+
+void Bitmap::set_pixel(int x, int y, std::uint32_t rgb) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = rgb & 0x00FFFFFFu;
+}
+
+void Bitmap::copy_from(const Bitmap& src, int sx, int sy, int w, int h, int dx, int dy) {
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) set_pixel(dx + x, dy + y, src.pixel(sx + x, sy + y));
+  }
+}
+
+cairo_surface_t* Bitmap::cairo_surface() {
+  if (empty()) return nullptr;
+  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
+                                             CAIRO_FORMAT_RGB24, width_, height_, width_ * 4);
+}
+
+}  // namespace platform
