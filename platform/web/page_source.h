@@ -1,0 +1,44 @@
+// The seam through which the browser control loads documents: the simulated site implements it.
+// The control never opens a socket; every address it navigates to is answered here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace web {
+
+struct PageRequest {
+  std::string url;  // absolute address, UTF-8, as navigated or as resolved from a link
+  std::string method = "GET";  // "GET" or "POST"
+  // Fields of a submitted form, in document order, UTF-8 (already in the query for GET).
+  std::vector<std::pair<std::string, std::string>> form_fields;
+  std::string referrer;
+};
+
+struct PageResponse {
+  // false: the load fails (the control keeps the old document and fires no completion).
+  bool ok = true;
+  // "text/html" gives an HTML document; anything else gives a non-HTML document.
+  std::string content_type = "text/html";
+  std::string body;  // UTF-8
+  // Added to the control's own latency (drawn from the seed), for slow-page scenarios.
+  std::uint32_t extra_latency_ms = 0;
+};
+
+// Declarative click behaviour that pages may carry, interpreted by the control (page scripts never
+// run): an element with attribute data-sim-click="ACTION ACTION ..." performs each action when
+// clicked, before any link it is follows. Actions:
+//   show:ID   make the element with id ID displayed (its style's display becomes block)
+//   hide:ID   make it not displayed (display:none)
+//   toggle:ID flip between the two
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  virtual PageResponse load(const PageRequest& request) = 0;
+  // Told when an anchor with target="_blank" opens a page outside the control.
+  virtual void opened_outside(const std::string& /*url*/) {}
+};
+
+}  // namespace web
