@@ -1,0 +1,107 @@
+// Clipboard state: one owner at a time, formats replaced by each put, every put recorded.
+#include "platform/clipboard.h"
+
+#include "platform/clock.h"
+#include "platform/queue.h"
+
+namespace platform {
+namespace {
+
+bool g_open = false;
+HWND g_open_by = 0;
+bool g_open_fails = false;
+int g_open_failures = 0;
+std::optional<std::string> g_text;
+std::optional<Bitmap> g_bitmap;
+std::vector<ClipboardRecord> g_records;
+
+}  // namespace
+
+const std::vector<ClipboardRecord>& clipboard_records() { return g_records; }
+std::optional<std::string> clipboard_text() { return g_text; }
+std::optional<Bitmap> clipboard_bitmap() { return g_bitmap; }
+void set_clipboard_open_fails(bool fails) { g_open_fails = fails; }
+int clipboard_open_failures() { return g_open_failures; }
+bool clipboard_is_open() { return g_open; }
+
+bool system_put_clipboard_bitmap(const Bitmap& bitmap) {
+  if (!OpenClipboard(0)) return false;
+  EmptyClipboard();
+  SetClipboardBitmap(bitmap);
+  CloseClipboard();
+  return true;
+}
+
+std::uint64_t bitmap_checksum(const Bitmap& bitmap) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a over size and pixels
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(static_cast<std::uint64_t>(bitmap.width()));
+  mix(static_cast<std::uint64_t>(bitmap.height()));
+  for (std::uint32_t p : bitmap.pixels()) mix(p & 0x00FFFFFFu);
+  return h;
+}
+
+void reset_clipboard() {
+  g_open = false;
+  g_open_by = 0;
+  g_open_fails = false;
+  g_open_failures = 0;
+  g_text.reset();
+  g_bitmap.reset();
+  g_records.clear();
+}
+
+}  // namespace platform
+
+BOOL OpenClipboard(HWND owner) {
+  using namespace platform;
+  if (g_open_fails || (g_open && g_open_by != owner)) {
+    ++g_open_failures;
+    trace_note("OpenClipboard failed");
+    return FALSE;
+  }
+  g_open = true;
+  g_open_by = owner;
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  if (!platform::g_open) return FALSE;
+  platform::g_open = false;
+  platform::g_open_by = 0;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  if (!platform::g_open) return FALSE;
+  platform::g_text.reset();
+  platform::g_bitmap.reset();
+  return TRUE;
+}
+
+BOOL SetClipboardText(const std::string& gbk) {
+  using namespace platform;
+  if (!g_open) return FALSE;
+  g_text = gbk;
+  g_records.push_back({now_ms(), ClipboardRecord::Kind::kText, gbk, 0, 0, 0});
+  return TRUE;
+}
+
+BOOL SetClipboardBitmap(const platform::Bitmap& bitmap) {
+  using namespace platform;
+  if (!g_open) return FALSE;
+  g_bitmap = bitmap;
+  g_records.push_back({now_ms(),
+                       ClipboardRecord::Kind::kBitmap,
+                       {},
+                       bitmap.width(),
+                       bitmap.height(),
+                       bitmap_checksum(bitmap)});
+  return TRUE;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+  if (format == CF_TEXT) return platform::g_text ? TRUE : FALSE;
+  if (format == CF_BITMAP) return platform::g_bitmap ? TRUE : FALSE;
+  return FALSE;
+}

@@ -1,0 +1,83 @@
+// Screen composition in z-order, capture through device contexts, and the critical section.
+#include "platform/gdi.h"
+
+#include "desktop_fixture.h"
+#include "platform/processes.h"
+#include "platform/sync.h"
+
+namespace {
+
+class GdiTest : public DesktopTest {
+ protected:
+  HWND solid(RECT r, std::uint32_t color) {
+    const HWND w = make_window("solid", r, WS_POPUP | WS_VISIBLE);
+    platform::set_paint_proc(w, [color](HWND, platform::Bitmap& b) {
+      for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) b.set_pixel(x, y, color);
+    });
+    return w;
+  }
+};
+
+// Captures as the common library does: the screen's DC, a bitmap DC, a stretching copy.
+platform::Bitmap capture(int x, int y, int w, int h) {
+  platform::Bitmap out(w, h);
+  const HDC screen = GetWindowDC(0);
+  const HDC dc = platform::create_bitmap_dc(&out);
+  StretchBlt(dc, 0, 0, w, h, screen, x, y, w, h, SRCCOPY);
+  DeleteDC(dc);
+  ReleaseDC(0, screen);
+  return out;
+}
+
+TEST_F(GdiTest, WindowsComposeInZOrderVisibleAndNotMinimizedOnly) {
+  const HWND lower = solid({0, 0, 100, 100}, 0x00FF00);
+  solid({50, 50, 150, 150}, 0x0000FF);
+  const HWND hidden = solid({0, 0, 20, 20}, 0xFF0000);
+  ShowWindow(hidden, SW_HIDE);
+  const HWND minimized = solid({200, 0, 220, 20}, 0xFF0000);
+  ShowWindow(minimized, SW_MINIMIZE);
+
+  const platform::Bitmap screen = platform::compose_screen();
+  EXPECT_EQ(screen.pixel(10, 10), 0x00FF00u);
+  EXPECT_EQ(screen.pixel(60, 60), 0x0000FFu);  // the upper window covers the lower
+  EXPECT_EQ(screen.pixel(205, 5), platform::kDesktopColor);
+  EXPECT_NE(screen.pixel(10, 760), platform::kDesktopColor);  // the task bar
+
+  SetForegroundWindow(lower);
+  EXPECT_EQ(platform::compose_screen().pixel(60, 60), 0x00FF00u);
+}
+
+TEST_F(GdiTest, CaptureCopiesTheScreenAndBlackensWhatLiesBeyondItsEdges) {
+  solid({1300, 0, 1366, 728}, 0xABCDEF);
+  const platform::Bitmap shot = capture(1316, 700, 100, 100);
+  EXPECT_EQ(shot.width(), 100);
+  EXPECT_EQ(shot.height(), 100);
+  EXPECT_EQ(shot.pixel(0, 0), 0xABCDEFu);
+  EXPECT_EQ(shot.pixel(49, 0), 0xABCDEFu);
+  EXPECT_EQ(shot.pixel(50, 0), 0u);  // beyond the right edge
+  EXPECT_EQ(shot.pixel(0, 68), 0u);  // beyond the lower edge
+  EXPECT_EQ(shot, platform::copy_screen_rect(1316, 700, 100, 100));
+  EXPECT_EQ(platform::open_dc_count(), 0);
+
+  EXPECT_EQ(capture(0, 0, 1366, 768), platform::compose_screen());
+  EXPECT_TRUE(capture(0, 0, 0, 10).empty());
+}
+
+TEST_F(GdiTest, CriticalSectionStateIsObservable) {
+  CRITICAL_SECTION cs;
+  InitializeCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  EXPECT_EQ(cs.recursion, 2);
+  EXPECT_EQ(cs.owner_thread, GetCurrentThreadId());
+  LeaveCriticalSection(&cs);
+  LeaveCriticalSection(&cs);
+  EXPECT_EQ(cs.owner_thread, 0u);
+  LeaveCriticalSection(&cs);  // one leave too many is counted
+  EXPECT_EQ(cs.faults, 1u);
+  EXPECT_EQ(cs.entries, 2u);
+  DeleteCriticalSection(&cs);
+}
+
+}  // namespace
