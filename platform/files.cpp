@@ -27,7 +27,7 @@ const char kDefaultDirectory[] = "C:\\Velmira";
 
 struct FileState {
   std::string root;           // host folder behind C:\, UTF-8
-  Parts module{"Velmira", "Velmira.exe"};
+  std::string module = kDefaultModule;  // GBK
   Parts cwd{"Velmira"};
   std::set<std::string> read_only;  // folded full paths
 };
@@ -174,10 +174,12 @@ void set_drive_root(const std::string& host_dir) {
 const std::string& drive_root() { return state().root; }
 
 void set_module_file_name(std::string_view path) {
-  if (auto parts = split_path(path)) state().module = std::move(*parts);
+  // A module on another drive is reported as given: only its name matters then.
+  const std::string full = full_path_name(path);
+  state().module = full.empty() ? std::string(path) : full;
 }
 
-std::string module_file_name() { return text::utf8_to_gbk(join_windows(state().module)); }
+std::string module_file_name() { return state().module; }
 
 void set_current_directory(std::string_view path) {
   if (auto parts = split_path(path)) state().cwd = std::move(*parts);
@@ -189,7 +191,7 @@ void reset_files() {
   FileState& s = state();
   s.root.clear();
   s.read_only.clear();
-  s.module = *split_path(kDefaultModule);
+  s.module = kDefaultModule;
   s.cwd = *split_path(kDefaultDirectory);
 }
 

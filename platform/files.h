@@ -19,7 +19,8 @@ namespace platform {
 void set_drive_root(const std::string& host_dir);
 const std::string& drive_root();
 
-// The program's own module path; default "C:\Velmira\Velmira.exe".
+// The program's own module path; default "C:\Velmira\Velmira.exe". A path on C: is
+// normalized; one elsewhere (which no file operation can reach) is kept as given.
 void set_module_file_name(std::string_view path);
 std::string module_file_name();
 // The working directory, a full path without a trailing separator except for "C:\";

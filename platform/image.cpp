@@ -387,4 +387,14 @@ bool save_png_file(const Bitmap& bitmap, const std::string& host_path, std::stri
   return encode_png(bitmap, bytes, error) && write_host_file(host_path, bytes, error);
 }
 
+bool save_jpeg_file(const Bitmap& bitmap, const std::string& host_path, std::string& error,
+                    int quality) {
+  const std::string bytes = encode_jpeg(bitmap, quality);
+  if (bytes.empty()) {
+    error = "empty picture";
+    return false;
+  }
+  return write_host_file(host_path, bytes, error);
+}
+
 }  // namespace platform

@@ -31,5 +31,7 @@ bool encode_png(const Bitmap& bitmap, std::string& out, std::string& error);
 bool load_image_file(const std::string& host_path, Bitmap& out, std::string& error);
 bool save_bmp_file(const Bitmap& bitmap, const std::string& host_path, std::string& error);
 bool save_png_file(const Bitmap& bitmap, const std::string& host_path, std::string& error);
+bool save_jpeg_file(const Bitmap& bitmap, const std::string& host_path, std::string& error,
+                    int quality = 90);
 
 }  // namespace platform

@@ -139,6 +139,10 @@ TEST_F(Files, ModulePathAndWorkingDirectory) {
   // Too small a buffer: cut to size-1, the result is the size.
   EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, 8), 8u);
   EXPECT_STREQ(buffer, "C:\\Velm");
+  platform::set_module_file_name("c:/a/tool");
+  EXPECT_EQ(platform::module_file_name(), "C:\\a\\tool");
+  platform::set_module_file_name("D:\\tools\\tool.exe");
+  EXPECT_EQ(platform::module_file_name(), "D:\\tools\\tool.exe");
 
   EXPECT_EQ(GetCurrentDirectoryA(sizeof buffer, buffer), 10u);
   EXPECT_STREQ(buffer, "C:\\Velmira");

@@ -142,6 +142,12 @@ TEST(Image, PngRoundTripAndFormatSniffing) {
     ASSERT_TRUE(platform::load_image_file(path, loaded, error)) << error;
     EXPECT_EQ(loaded, original) << path;
   }
+  const std::string jpeg_path = (dir / "bar.jpg").string();
+  ASSERT_TRUE(platform::save_jpeg_file(gradient(64, 48), jpeg_path, error)) << error;
+  platform::Bitmap jpeg;
+  ASSERT_TRUE(platform::load_image_file(jpeg_path, jpeg, error)) << error;
+  EXPECT_LE(max_channel_difference(gradient(64, 48), jpeg), 12);
+
   platform::Bitmap out;
   EXPECT_FALSE(platform::decode_image("GIF89a", out, error));
   EXPECT_FALSE(platform::decode_png(png.substr(0, png.size() / 2), out, error));
