@@ -1,0 +1,300 @@
+// Element: names, attributes, markup and the tree. Geometry lives in layout.cpp, click in
+// activation.cpp.
+#include "platform/web/element.h"
+
+#include <array>
+
+#include "platform/text.h"
+#include "platform/web/document.h"
+#include "platform/web/dom_error.h"
+#include "platform/web/html_collection.h"
+#include "platform/web/html_parser.h"
+#include "platform/web/serializer.h"
+
+namespace web {
+
+namespace {
+
+std::string lower_name(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+// Attributes whose value changes how the page is laid out; others (expandos such as the
+// measured body height, href, class without style sheets) leave the layout as it is.
+bool affects_layout(std::string_view name) {
+  static constexpr std::array<std::string_view, 9> names = {
+      "style", "value", "alt", "width", "height", "type", "size", "hidden", "src"};
+  for (auto n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+// Elements whose innerHTML MSHTML refuses to set, plus those that take no content at all.
+bool inner_html_read_only(std::string_view name) {
+  static constexpr std::array<std::string_view, 12> names = {
+      "col", "colgroup", "frameset", "head", "html", "style",
+      "table", "tbody", "tfoot", "thead", "title", "tr"};
+  for (auto n : names) {
+    if (name == n) return true;
+  }
+  return is_void_element(name);
+}
+
+bool is_block_for_text(std::string_view n) {
+  static constexpr std::array<std::string_view, 20> names = {
+      "div", "p", "ul", "ol", "li", "h1", "h2", "h3", "h4", "h5",
+      "h6", "form", "table", "tr", "dl", "dt", "dd", "blockquote", "pre", "center"};
+  for (auto b : names) {
+    if (n == b) return true;
+  }
+  return false;
+}
+
+bool is_hidden_for_text(std::string_view n) {
+  return n == "script" || n == "style" || n == "head" || n == "title" || n == "noscript";
+}
+
+void append_line_break(std::string& out) {
+  if (!out.empty() && (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0)) {
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    out.append("\r\n");
+  }
+}
+
+// innerText: visible text with white space collapsed, line breaks for <br> and blocks.
+void collect_text(const Element& e, std::string& out) {
+  for (const auto& child : e.child_nodes()) {
+    if (child->type() == NodeType::text) {
+      for (char c : static_cast<const CharacterData&>(*child).data()) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        if (!space) {
+          out.push_back(c);
+        } else if (!out.empty() && out.back() != ' ' && out.back() != '\n') {
+          out.push_back(' ');
+        }
+      }
+    } else if (child->is_element()) {
+      const auto& ce = static_cast<const Element&>(*child);
+      if (is_hidden_for_text(ce.local_name())) continue;
+      if (ce.local_name() == "br") {
+        append_line_break(out);
+        continue;
+      }
+      const bool block = is_block_for_text(ce.local_name());
+      if (block) append_line_break(out);
+      collect_text(ce, out);
+      if (block) append_line_break(out);
+    }
+  }
+}
+
+}  // namespace
+
+Element::~Element() {
+  for (auto& c : children_) c->parent_ = nullptr;
+}
+
+Document& Element::checked_document() const {
+  auto doc = document_.lock();
+  if (!doc) throw DomError("the element's document no longer exists");
+  doc->check_open();
+  // The document outlives this call: whoever called holds the element, the control the document.
+  return *doc;
+}
+
+void Element::changed(bool layout_only) const {
+  if (auto doc = document_.lock()) {
+    if (layout_only) {
+      doc->layout_changed();
+    } else {
+      doc->tree_changed();
+    }
+  }
+}
+
+std::string Element::tagName() const {
+  checked_document();
+  std::string out = local_name_;
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+std::string Element::id_utf8() const { return getAttribute_utf8("id").value_or(""); }
+std::string Element::id() const { return text::utf8_to_gbk(id_utf8()); }
+std::string Element::className_utf8() const { return getAttribute_utf8("class").value_or(""); }
+std::string Element::className() const { return text::utf8_to_gbk(className_utf8()); }
+
+std::optional<std::string> Element::getAttribute_utf8(std::string_view name) const {
+  checked_document();
+  const std::string key = lower_name(name);
+  for (const auto& a : attributes_) {
+    if (a.name == key) return a.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Element::getAttribute(std::string_view name, int /*flags*/) const {
+  auto v = getAttribute_utf8(text::gbk_to_utf8(name));
+  if (!v) return std::nullopt;
+  return text::utf8_to_gbk(*v);
+}
+
+void Element::set_attribute_raw(std::string_view name, std::string value) {
+  const std::string key = lower_name(name);
+  if (key.empty()) throw DomError("an attribute needs a name");
+  for (auto& a : attributes_) {
+    if (a.name == key) {
+      a.value = std::move(value);
+      if (affects_layout(key)) changed(true);
+      return;
+    }
+  }
+  const bool layout = affects_layout(key);
+  attributes_.push_back({key, std::move(value)});
+  if (layout) changed(true);
+}
+
+void Element::setAttribute_utf8(std::string_view name, std::string_view value) {
+  checked_document();
+  set_attribute_raw(name, std::string(value));
+}
+
+void Element::setAttribute(std::string_view name, std::string_view value_gbk, int /*flags*/) {
+  setAttribute_utf8(text::gbk_to_utf8(name), text::gbk_to_utf8(value_gbk));
+}
+
+void Element::setAttribute(std::string_view name, long long value, int /*flags*/) {
+  setAttribute_utf8(text::gbk_to_utf8(name), std::to_string(value));
+}
+
+bool Element::removeAttribute_utf8(std::string_view name) {
+  checked_document();
+  const std::string key = lower_name(name);
+  for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+    if (it->name == key) {
+      const bool layout = affects_layout(key);
+      attributes_.erase(it);
+      if (layout) changed(true);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Element::outerHTML_utf8() const {
+  checked_document();
+  std::string out;
+  serialize_outer(*this, out);
+  return out;
+}
+std::string Element::outerHTML() const { return text::utf8_to_gbk(outerHTML_utf8()); }
+
+std::string Element::innerHTML_utf8() const {
+  checked_document();
+  std::string out;
+  serialize_inner(*this, out);
+  return out;
+}
+std::string Element::innerHTML() const { return text::utf8_to_gbk(innerHTML_utf8()); }
+
+void Element::setInnerHTML_utf8(std::string_view html) {
+  Document& doc = checked_document();
+  if (inner_html_read_only(local_name_))
+    throw DomError("innerHTML cannot be set on <" + local_name_ + ">");
+  auto nodes = parse_html_fragment(html, doc.shared_from_this());
+  remove_children();
+  for (auto& n : nodes) {
+    n->parent_ = this;
+    children_.push_back(std::move(n));
+  }
+  changed(false);
+}
+void Element::setInnerHTML(std::string_view html_gbk) { setInnerHTML_utf8(text::gbk_to_utf8(html_gbk)); }
+
+std::string Element::innerText_utf8() const {
+  checked_document();
+  std::string out;
+  collect_text(*this, out);
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\n' || out.back() == '\r'))
+    out.pop_back();
+  return out;
+}
+std::string Element::innerText() const { return text::utf8_to_gbk(innerText_utf8()); }
+
+ElementPtr Element::parentElement() const {
+  checked_document();
+  return parent_ ? std::static_pointer_cast<Element>(parent_->shared_from_this()) : nullptr;
+}
+
+std::vector<ElementPtr> Element::children() const {
+  checked_document();
+  std::vector<ElementPtr> out;
+  for (const auto& c : children_) {
+    if (c->is_element()) out.push_back(std::static_pointer_cast<Element>(c));
+  }
+  return out;
+}
+
+HtmlCollection Element::all() const {
+  Document& doc = checked_document();
+  return HtmlCollection(doc.shared_from_this(),
+                        std::static_pointer_cast<Element>(
+                            std::const_pointer_cast<Node>(shared_from_this())));
+}
+
+HtmlCollection Element::getElementsByTagName(std::string_view name) const {
+  Document& doc = checked_document();
+  return HtmlCollection(
+      doc.shared_from_this(),
+      std::static_pointer_cast<Element>(std::const_pointer_cast<Node>(shared_from_this())),
+      lower_name(name));
+}
+
+void Element::insert_child(std::size_t index, NodePtr child) {
+  checked_document();
+  if (!child) return;
+  for (const Element* a = this; a; a = a->parent_) {
+    if (a == child.get()) throw DomError("a node cannot be put inside itself");
+  }
+  if (child->owner_document() != owner_document())
+    throw DomError("the node belongs to another document");
+  if (Element* old = child->parent_) {
+    auto& sib = old->children_;
+    for (auto it = sib.begin(); it != sib.end(); ++it) {
+      if (it->get() == child.get()) {
+        if (old == this && static_cast<std::size_t>(it - sib.begin()) < index) --index;
+        sib.erase(it);
+        break;
+      }
+    }
+  }
+  child->parent_ = this;
+  if (index > children_.size()) index = children_.size();
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  changed(false);
+}
+
+void Element::append_child(NodePtr child) { insert_child(children_.size(), std::move(child)); }
+
+void Element::remove_children() {
+  for (auto& c : children_) c->parent_ = nullptr;
+  children_.clear();
+  changed(false);
+}
+
+bool Element::is_connected() const {
+  auto doc = document_.lock();
+  if (!doc) return false;
+  const Element* top = this;
+  while (top->parent_) top = top->parent_;
+  return top == doc->root().get();
+}
+
+}  // namespace web

@@ -1,0 +1,131 @@
+// An HTML element: name, attributes in source order, children, markup, geometry and click.
+// Members spelled as MSHTML spells them take and return GBK text; each has a twin ending in
+// _utf8 for the platform and the simulated site. The tree itself holds UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/web/node.h"
+
+namespace web {
+
+class HtmlCollection;
+class TextRange;
+
+struct Attribute {
+  std::string name;   // lower-case
+  std::string value;  // UTF-8, entities decoded
+};
+
+// getBoundingClientRect(): the border box relative to the viewport (scroll position subtracted).
+struct ClientRect {
+  int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
+  bool operator==(const ClientRect&) const = default;
+};
+
+// Where layout put an element: its border box in document coordinates.
+struct LayoutBox {
+  bool present = false;  // false: display:none, inside such, or never laid out
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Element : public Node {
+ public:
+  Element(std::weak_ptr<Document> document, std::string local_name)
+      : Node(NodeType::element, std::move(document)), local_name_(std::move(local_name)) {}
+  ~Element() override;
+
+  // --- names ---
+  const std::string& local_name() const { return local_name_; }  // lower-case, as serialized
+  std::string tagName() const;                                  // upper-case, as MSHTML gives it
+  std::string id() const;
+  std::string id_utf8() const;
+  std::string className() const;
+  std::string className_utf8() const;
+
+  // --- attributes (names are ASCII-case-insensitive; flags 0 is the only flag used) ---
+  // No value (nullopt) for a missing attribute, an empty string for an empty one.
+  std::optional<std::string> getAttribute(std::string_view name, int flags = 0) const;
+  std::optional<std::string> getAttribute_utf8(std::string_view name) const;
+  void setAttribute(std::string_view name, std::string_view value_gbk, int flags = 0);
+  void setAttribute(std::string_view name, long long value, int flags = 0);  // decimal text
+  void setAttribute_utf8(std::string_view name, std::string_view value);
+  bool removeAttribute_utf8(std::string_view name);
+  const std::vector<Attribute>& attributes() const { return attributes_; }
+
+  // --- markup ---
+  std::string outerHTML() const;
+  std::string outerHTML_utf8() const;
+  std::string innerHTML() const;
+  std::string innerHTML_utf8() const;
+  void setInnerHTML(std::string_view html_gbk);
+  void setInnerHTML_utf8(std::string_view html);
+  std::string innerText() const;
+  std::string innerText_utf8() const;
+
+  // --- tree ---
+  std::shared_ptr<Element> parentElement() const;
+  const std::vector<NodePtr>& child_nodes() const { return children_; }
+  std::vector<ElementPtr> children() const;
+  // The element's descendants in document order (live, like MSHTML's all).
+  HtmlCollection all() const;
+  HtmlCollection getElementsByTagName(std::string_view name) const;
+  // Appends a node made for the same document, taking it out of its old place first.
+  void append_child(NodePtr child);
+  void insert_child(std::size_t index, NodePtr child);
+  void remove_children();
+  // True while the element hangs in its document's tree.
+  bool is_connected() const;
+
+  // --- geometry (laid out on demand at the window's width) ---
+  int offsetTop() const;
+  int offsetLeft() const;
+  int offsetWidth() const;
+  int offsetHeight() const;
+  std::shared_ptr<Element> offsetParent() const;
+  int scrollHeight() const;
+  int scrollWidth() const;
+  ClientRect getBoundingClientRect() const;
+  const LayoutBox& layout_box() const;  // lays out first when needed
+
+  // --- behaviour ---
+  // The page's declarative behaviour, then the link or form default, handed to the host.
+  void click();
+  // A text range over the whole element; only the body element offers one.
+  std::shared_ptr<TextRange> createTextRange();
+
+  // Checks that the element can be used: its document still exists and is open. Throws DomError.
+  Document& checked_document() const;
+
+ private:
+  friend class TreeAccess;
+  friend class Layout;
+  friend class Document;
+  friend class HtmlCollection;
+  void changed(bool affects_layout) const;
+  void set_attribute_raw(std::string_view name, std::string value);
+
+  std::string local_name_;
+  std::vector<Attribute> attributes_;
+  std::vector<NodePtr> children_;
+  // Layout results, written by Layout.
+  LayoutBox box_;
+  // Place in the document's element order, written when the order is (re)built.
+  std::uint64_t order_version_ = 0;
+  std::uint32_t order_index_ = 0;
+  std::uint32_t order_end_ = 0;  // one past the last descendant
+};
+
+// Makes tree nodes; used by the parser and by Document.
+class TreeAccess {
+ public:
+  static void set_parent(Node& node, Element* parent) { node.parent_ = parent; }
+  static std::vector<NodePtr>& children(Element& e) { return e.children_; }
+  static std::vector<Attribute>& attributes(Element& e) { return e.attributes_; }
+  static LayoutBox& box(Element& e) { return e.box_; }
+};
+
+}  // namespace web

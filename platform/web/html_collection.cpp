@@ -1,0 +1,58 @@
+// Live element collections: a slice of the document order, or the matches of one tag name.
+#include "platform/web/html_collection.h"
+
+#include "platform/web/document.h"
+
+namespace web {
+
+namespace {
+
+void collect_detached(const Element& e, const std::string& tag, std::vector<Element*>& out) {
+  for (const auto& c : e.child_nodes()) {
+    if (!c->is_element()) continue;
+    auto& ce = static_cast<Element&>(*c);
+    if (tag.empty() || tag == "*" || ce.local_name() == tag) out.push_back(&ce);
+    collect_detached(ce, tag, out);
+  }
+}
+
+}  // namespace
+
+HtmlCollection::HtmlCollection(std::shared_ptr<Document> document, ElementPtr root, std::string tag)
+    : document_(std::move(document)), root_(std::move(root)), tag_(std::move(tag)) {}
+
+void HtmlCollection::refresh() const {
+  document_->check_open();
+  if (version_ == document_->tree_version()) return;
+  const auto& order = document_->element_order();
+  version_ = document_->tree_version();
+  filtered_.clear();
+  const bool connected = !root_ || root_->is_connected();
+  if (!connected) {
+    collect_detached(*root_, tag_, filtered_);
+    use_filtered_ = true;
+    return;
+  }
+  begin_ = root_ ? root_->order_index_ + 1 : 0;
+  end_ = root_ ? root_->order_end_ : static_cast<std::uint32_t>(order.size());
+  use_filtered_ = !tag_.empty() && tag_ != "*";
+  if (!use_filtered_) return;
+  for (std::uint32_t i = begin_; i < end_; ++i) {
+    if (order[i]->local_name() == tag_) filtered_.push_back(order[i]);
+  }
+}
+
+int HtmlCollection::length() const {
+  refresh();
+  return static_cast<int>(use_filtered_ ? filtered_.size() : end_ - begin_);
+}
+
+ElementPtr HtmlCollection::item(int index) const {
+  refresh();
+  if (index < 0 || index >= length()) return nullptr;
+  Element* e = use_filtered_ ? filtered_[static_cast<std::size_t>(index)]
+                             : document_->element_order()[begin_ + static_cast<std::uint32_t>(index)];
+  return std::static_pointer_cast<Element>(e->shared_from_this());
+}
+
+}  // namespace web
