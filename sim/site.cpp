@@ -1,0 +1,559 @@
+// The simulated shopping site: home, search-result, item, favourite and frame pages over the
+// catalog, saved pages, fault knobs and the record of what was served.
+#include "sim/site.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "sim/site_url.h"
+
+namespace sim {
+
+namespace {
+
+bool is_tmall(const Catalog& c, const Item& item) { return c.shop_of(item).tmall; }
+
+std::string pic_url(ItemId id) {
+  return "http://img.taobao.com/bao/uploaded/i" + std::to_string(id % 4 + 1) + "/" +
+         std::to_string(id) + ".jpg";
+}
+
+std::string shop_url(const Shop& shop) {
+  return std::string(shop.tmall ? "http://store.tmall.com" : "http://store.taobao.com") +
+         "/shop/view_shop.htm?user_number_id=" + std::to_string(shop.user_id);
+}
+
+std::string ww_url(const Shop& shop) {
+  return "http://www.taobao.com/webww/ww.php?ver=3&touid=" + percent_encode(shop.nick) +
+         "&siteid=cntaobao&status=1&charset=utf-8";
+}
+
+// Text for a double-quoted string of an (inert) script.
+std::string js_escape(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    if (c == '<') {
+      out += "\\u003c";
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The title with the searched words marked, as result pages highlight them.
+std::string highlight(std::string_view title, std::string_view keyword) {
+  const std::string escaped = html_escape(title);
+  const std::string kw = html_escape(keyword);
+  if (kw.empty() || escaped.find(kw) == std::string::npos) return escaped;
+  return text::replace_all(escaped, kw, "<span class=\"H\">" + kw + "</span>");
+}
+
+std::string search_base(std::string_view keyword) {
+  return "http://s.taobao.com/search?q=" + percent_encode(keyword) + "&commend=all&ie=utf8";
+}
+
+std::string page_link(std::string_view keyword, int offset) {
+  return search_base(keyword) + "&s=" + std::to_string(offset);
+}
+
+std::string title_of(const std::string& html) {
+  const std::string lower = text::to_lower(html);
+  const std::size_t open = lower.find("<title>");
+  const std::size_t close = lower.find("</title>");
+  if (open == std::string::npos || close == std::string::npos || close < open) return {};
+  return html.substr(open + 7, close - open - 7);
+}
+
+std::string replace_title(const std::string& html, std::string_view title) {
+  const std::string lower = text::to_lower(html);
+  const std::size_t open = lower.find("<title>");
+  const std::size_t close = lower.find("</title>");
+  if (open == std::string::npos || close == std::string::npos || close < open) return html;
+  return html.substr(0, open + 7) + std::string(title) + html.substr(close);
+}
+
+// Review and deal-record rows: plain text that gives the hidden tabs their height.
+const std::vector<std::string> kReviewTexts = {
+    "面料很舒服，做工也不错，和图片一样，好评！",
+    "尺码标准，穿上很显瘦，颜色比想象中还好看。",
+    "物流很快，包装完好，客服态度也很好。",
+    "第二次购买了，质量一如既往的好，推荐。",
+    "性价比很高，洗了一次没有缩水也没有掉色。"};
+const std::vector<std::string> kBuyers = {"t***1", "小***猫", "z***9", "甜***呀", "w***n", "阿***8"};
+
+}  // namespace
+
+std::string home_url() { return "http://www.taobao.com/"; }
+
+std::string search_url(std::string_view keyword, int page) {
+  std::string url = search_base(keyword);
+  if (page > 0) url += "&s=" + std::to_string(page * kPageSize);
+  return url;
+}
+
+std::string item_url(const Catalog& catalog, ItemId id) {
+  const Item* item = catalog.find_item(id);
+  const bool tmall = item && is_tmall(catalog, *item);
+  return std::string("http://") + (tmall ? kTmallItemHost : kTaobaoItemHost) +
+         "/item.htm?id=" + std::to_string(id);
+}
+
+bool address_matches(std::string_view pattern, std::string_view address) {
+  const std::string p = text::to_lower(pattern), a = text::to_lower(address);
+  // Iterative wildcard match with one backtrack point, linear in practice.
+  std::size_t pi = 0, ai = 0, star = std::string::npos, mark = 0;
+  while (ai < a.size()) {
+    if (pi < p.size() && p[pi] != '*' && p[pi] == a[ai]) {
+      ++pi;
+      ++ai;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ai;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ai = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+Site::Site(Catalog catalog, SiteTemplates templates)
+    : catalog_(std::move(catalog)), templates_(std::move(templates)) {}
+
+void Site::opened_outside(const std::string& url) {
+  outside_.push_back(OutsideOpen{platform::now_ms(), url});
+}
+
+void Site::add_fault(FaultRule rule) { faults_.push_back(std::move(rule)); }
+
+void Site::add_saved_page(std::string address, std::string body, std::string content_type) {
+  if (!is_valid_utf8(body)) body = text::gbk_to_utf8(body);
+  saved_.push_back(Saved{text::to_lower(address), std::move(body), std::move(content_type)});
+}
+
+void Site::load_saved_pages(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path map_path = fs::path(folder) / "pages.map";
+  std::ifstream map(map_path);
+  if (!map) throw std::runtime_error("no saved-pages map " + map_path.string());
+  std::string line;
+  while (std::getline(map, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream fields(line);
+    std::string address, file, type;
+    if (!(fields >> address) || address[0] == '#') continue;
+    if (!(fields >> file)) throw std::runtime_error("saved-pages map line without a file: " + line);
+    if (!(fields >> type)) type = "text/html";
+    std::ifstream in(fs::path(folder) / file, std::ios::binary);
+    if (!in) throw std::runtime_error("saved page missing: " + file);
+    std::ostringstream body;
+    body << in.rdbuf();
+    add_saved_page(address, body.str(), type);
+  }
+}
+
+web::PageResponse Site::load(const web::PageRequest& request) {
+  std::string address = request.url;
+  if (request.method == "POST" && !request.form_fields.empty()) {
+    // A posted form answers like the same form sent as a query.
+    std::string query;
+    for (const auto& [k, v] : request.form_fields) {
+      query += (query.empty() ? "" : "&") + percent_encode(k) + "=" + percent_encode(v);
+    }
+    address += (address.find('?') == std::string::npos ? "?" : "&") + query;
+  }
+  const std::string without_fragment = address.substr(0, address.find('#'));
+
+  Page page;
+  const Saved* saved = nullptr;
+  for (const Saved& s : saved_) {
+    if (address_matches(s.pattern, without_fragment)) {
+      saved = &s;
+      break;
+    }
+  }
+  if (saved) {
+    page.kind = "saved";
+    page.response.body = saved->body;
+    page.response.content_type = saved->content_type;
+  } else {
+    page = generate(without_fragment);
+  }
+  std::string applied;
+  apply_faults(without_fragment, page, applied);
+  served_.push_back(ServedPage{platform::now_ms(), request.url, page.kind, page.response.ok, applied});
+  return page.response;
+}
+
+void Site::apply_faults(const std::string& address, Page& page, std::string& applied) {
+  for (FaultRule& rule : faults_) {
+    if (rule.times == 0 || !address_matches(rule.pattern, address)) continue;
+    if (rule.times > 0) --rule.times;
+    web::PageResponse& r = page.response;
+    std::string name;
+    switch (rule.fault) {
+      case Fault::slow:
+        r.extra_latency_ms += rule.extra_latency_ms;
+        name = "slow";
+        break;
+      case Fault::fail:
+        r.ok = false;
+        r.body.clear();
+        name = "fail";
+        break;
+      case Fault::short_body:
+        r.body = templates_.render("short_page", {{"title", title_of(r.body)}});
+        name = "short_body";
+        break;
+      case Fault::wrong_title:
+        r.body = replace_title(r.body, "页面载入中");
+        name = "wrong_title";
+        break;
+      case Fault::not_html:
+        r.content_type = rule.content_type;
+        r.body = "binary content";
+        name = "not_html";
+        break;
+    }
+    applied += (applied.empty() ? "" : " ") + name;
+  }
+}
+
+std::string Site::common(std::string_view name, TemplateVars vars) const {
+  vars.emplace("site_nav", templates_.get("site_nav"));
+  vars.emplace("footer", templates_.get("footer"));
+  return templates_.render(name, vars);
+}
+
+Site::Page Site::generate(const std::string& address) const {
+  Page page;
+  const std::optional<Url> url = parse_url(address);
+  if (url && url->scheme == "about") {
+    page.kind = "blank";
+    page.response.body = "<html><head><title></title></head><body></body></html>";
+    return page;
+  }
+  const bool web = url && (url->scheme == "http" || url->scheme == "https");
+  const std::string host = web ? url->host : std::string();
+  const bool ours = web && (host == "taobao.com" || host == "tmall.com" ||
+                            (host.size() > 11 && host.ends_with(".taobao.com")) ||
+                            (host.size() > 10 && host.ends_with(".tmall.com")));
+  if (!ours) {
+    page.kind = "no_site";
+    page.response.body = templates_.render("no_site", {{"address", html_escape(address)}});
+    return page;
+  }
+  const std::string path = text::to_lower(url->path);
+  const QueryParams params = parse_query(url->query);
+
+  if (host.starts_with("img.")) {
+    page.kind = "image";
+    page.response.content_type = "image/jpeg";
+    page.response.body = std::string("\xff\xd8\xff\xd9", 4);
+    return page;
+  }
+  if (path.starts_with("/frame/")) {
+    page.kind = "frame";
+    page.response.body = render_frame(host, path);
+    return page;
+  }
+  if ((host == kHomeHost || host == "taobao.com") &&
+      (path == "/" || path == "/index.htm" || path == "/index.php")) {
+    page.kind = "home";
+    page.response.body = render_home();
+    return page;
+  }
+  if (host == kSearchHost && (path == "/search" || path == "/search.htm")) {
+    std::string keyword = query_value(params, "q").value_or("");
+    if (!is_valid_utf8(keyword)) keyword = text::gbk_to_utf8(keyword);  // a GBK-encoded form
+    int offset = 0;
+    if (const auto s = query_value(params, "s")) {
+      try {
+        offset = std::max(0, std::stoi(*s));
+      } catch (const std::exception&) {
+        offset = 0;
+      }
+    }
+    page.kind = "search";
+    page.response.body = render_search_page(keyword, offset);
+    return page;
+  }
+  const bool item_host = host == kTaobaoItemHost || host == kTmallItemHost;
+  if (item_host && path == "/item.htm") {
+    const Item* item = nullptr;
+    if (const auto id = query_value(params, "id")) {
+      try {
+        std::size_t used = 0;
+        const ItemId n = std::stoull(*id, &used);
+        if (used == id->size()) item = catalog_.find_item(n);
+      } catch (const std::exception&) {
+        item = nullptr;
+      }
+    }
+    if (item) {
+      page.kind = "item";
+      page.response.body = render_item(*item);
+      return page;
+    }
+  }
+  if (host == kFavoriteHost) {
+    page.kind = "favorite";
+    page.response.body = render_favorite(path);
+    return page;
+  }
+  page.kind = "not_found";
+  page.response.body = render_not_found(address, item_host);
+  return page;
+}
+
+std::string Site::render_home() const {
+  std::string hot;
+  for (const std::string& kw : {default_keyword(), default_tmall_keyword()}) {
+    hot += "<a href=\"" + html_escape(search_url(kw)) + "\">" + html_escape(kw) + "</a>\n      ";
+  }
+  return common("home", {{"search_hint", "大家都在搜：春装新款"}, {"hot_keywords", hot}});
+}
+
+std::string Site::render_search_page(std::string_view keyword, int offset, int rich_per_result,
+                                     std::size_t page_data_bytes) const {
+  const std::vector<ItemId> results = catalog_.results_of(keyword);
+  const int total = static_cast<int>(results.size());
+  const int page_total = std::max(1, (total + kPageSize - 1) / kPageSize);
+  offset = std::max(0, offset);
+  const int page_no = offset / kPageSize + 1;
+  const bool has_next = offset + kPageSize < total;
+  const std::string next_href = html_escape(page_link(keyword, offset + kPageSize));
+  const std::string prev_href = html_escape(page_link(keyword, std::max(0, offset - kPageSize)));
+
+  std::string rows;
+  const int end = std::min(total, offset + kPageSize);
+  for (int i = offset; i < end; ++i) {
+    const Item& item = *catalog_.find_item(results[static_cast<std::size_t>(i)]);
+    const Shop& shop = catalog_.shop_of(item);
+    const int in_page = i % kPageSize;
+    std::string extra;
+    if (in_page % 3 == 0) {
+      extra += "<a class=\"similars\" href=\"http://s.taobao.com/search?type=samestyle&amp;app=i2i&amp;nid=" +
+               std::to_string(item.id) + "\" target=\"_blank\">找同款</a>";
+    }
+    // A protocol-relative shop address is no shop link to the program (it wants "http://").
+    if (in_page % 11 == 7) {
+      extra += "<a class=\"same-shop\" href=\"//shopsearch.taobao.com/search?q=" +
+               html_escape(percent_encode(shop.name)) + "\" target=\"_blank\">同店宝贝</a>";
+    }
+    // Now and then a result carries a second shop link after the first, as real results do.
+    if (in_page == 30) {
+      extra += "<a class=\"shop-enter\" href=\"" + html_escape(shop_url(shop)) +
+               "\" target=\"_blank\">进入店铺</a>";
+    }
+    std::string rich;
+    if (rich_per_result > 0) {
+      rich = "        <div class=\"feature-tags\" style=\"display:block;height:18px;font-size:12px;\">";
+      static const char* const kTags[] = {"包邮", "正品保障", "七天退换", "极速退款", "赠运费险", "公益宝贝"};
+      for (int t = 0; t < rich_per_result; ++t) {
+        rich += "<span class=\"icon icon-service-" + std::to_string(t) + "\" title=\"" + kTags[t % 6] +
+                "\" data-tag=\"" + std::to_string(item.id % 97 + t) + "\">" + kTags[t % 6] + "</span>";
+      }
+      rich += "</div>\n";
+    }
+    const std::string url = item_url(catalog_, item.id);
+    rows += templates_.render(
+        "search_result",
+        {{"index", std::to_string(i)},
+         {"id", std::to_string(item.id)},
+         {"tmall_class", shop.tmall ? " item-tmall" : ""},
+         {"item_url", html_escape(url)},
+         {"pic_url", html_escape(pic_url(item.id))},
+         {"title_attr", html_escape(item.title)},
+         {"title_html", highlight(item.title, keyword)},
+         {"price", item.price},
+         {"deal_count", std::to_string(item.deal_count)},
+         {"badge", shop.tmall ? "<span class=\"icon-service-tianmao\" title=\"尚天猫，就购了\">天猫</span>" : ""},
+         {"review_count", std::to_string(item.review_count)},
+         {"location", html_escape(shop.location)},
+         {"extra_links", extra},
+         {"shop_url", html_escape(shop_url(shop))},
+         {"user_id", std::to_string(shop.user_id)},
+         {"shop_name", html_escape(shop.name)},
+         {"ww_url", html_escape(ww_url(shop))},
+         {"rich", rich}});
+  }
+  if (rows.empty()) {
+    rows = "    <div class=\"m-noresult\" style=\"display:block;height:200px;\">没有找到与“" +
+           html_escape(keyword) + "”相关的宝贝</div>\n";
+  }
+
+  std::string mini;
+  if (offset > 0) mini += "<a class=\"J_Ajax prev\" href=\"" + prev_href + "\" title=\"上一页\">&lt;</a>\n    ";
+  if (has_next) mini += "<a class=\"J_Ajax next\" href=\"" + next_href + "\" title=\"下一页\">&gt;</a>";
+
+  std::string pager;
+  pager += offset > 0 ? "    <a class=\"J_Ajax prev\" href=\"" + prev_href + "\" title=\"上一页\">上一页</a>\n"
+                      : "    <span class=\"prev-disabled\">上一页</span>\n";
+  const int first = std::max(1, page_no - 3);
+  const int last = std::min(page_total, first + 6);
+  for (int p = first; p <= last; ++p) {
+    if (p == page_no) {
+      pager += "    <span class=\"current\">" + std::to_string(p) + "</span>\n";
+    } else {
+      pager += "    <a class=\"J_Ajax num\" href=\"" + html_escape(page_link(keyword, (p - 1) * kPageSize)) +
+               "\">" + std::to_string(p) + "</a>\n";
+    }
+  }
+  pager += has_next ? "    <a class=\"J_Ajax next\" href=\"" + next_href + "\" title=\"下一页\">下一页</a>\n"
+                    : "    <span class=\"next-disabled\">下一页</span>\n";
+
+  // Inert result data in the page's script, as real result pages carry it; no '<' in it.
+  std::string data = "{\"pageSize\":44,\"totalCount\":" + std::to_string(total) + ",\"auctions\":[";
+  const std::size_t head = data.size();
+  for (int i = offset, n = 0; page_data_bytes > 0 && data.size() < page_data_bytes && end > offset; ++n) {
+    const Item& item = *catalog_.find_item(results[static_cast<std::size_t>(offset + n % (end - offset))]);
+    if (data.size() > head) data += ",";
+    data += "{\"nid\":\"" + std::to_string(item.id) + "\",\"raw_title\":\"" + js_escape(item.title) +
+            "\",\"view_price\":\"" + item.price + "\",\"nick\":\"" + js_escape(catalog_.shop_of(item).nick) +
+            "\",\"item_loc\":\"" + js_escape(catalog_.shop_of(item).location) + "\",\"view_sales\":\"" +
+            std::to_string(item.deal_count) + "人付款\",\"comment_count\":\"" +
+            std::to_string(item.review_count) + "\",\"pic_url\":\"//img.taobao.com/bao/uploaded/i" +
+            std::to_string(item.id % 4 + 1) + "/" + std::to_string(item.id) + ".jpg\",\"seq\":" +
+            std::to_string(i + n) + "}";
+  }
+  data += "]}";
+
+  return common("search", {{"keyword", html_escape(keyword)},
+                           {"keyword_js", js_escape(keyword)},
+                           {"keyword_url", html_escape(percent_encode(keyword))},
+                           {"offset", std::to_string(offset)},
+                           {"page_no", std::to_string(page_no)},
+                           {"page_total", std::to_string(page_total)},
+                           {"mini_pager", mini},
+                           {"results", rows},
+                           {"pager", pager},
+                           {"page_data", data}});
+}
+
+std::string Site::render_item(const Item& item) const {
+  const Shop& shop = catalog_.shop_of(item);
+  const std::string id = std::to_string(item.id);
+
+  std::string favorite;
+  if (shop.tmall) {
+    favorite = "<a class=\"fav-btn\" href=\"http://favorite.taobao.com/popup/add_collection.htm?id=" + id +
+               "&amp;itemtype=1&amp;scjjc=2\" target=\"_blank\" data-sim-click=\"show:J_TmallLoginOverlay\">"
+               "<span>收藏商品</span></a>";
+  } else {
+    favorite = std::string("<a id=\"J_AddFavorite\" class=\"J_AddFavorite tb-fav\" href=\"#\" data-sim-click=\"") +
+               (favourite_needs_login_ ? "show:J_LoginDialog" : "show:J_FavDialog") +
+               "\" title=\"收藏宝贝\"><span>收藏宝贝</span></a>";
+  }
+
+  std::string description;
+  for (int n = 1; n <= 12; ++n) {
+    description += "    <div class=\"desc-block\" style=\"display:block;height:520px;margin:0 0 16px 0;"
+                   "background-color:#f2ece6;\"><img src=\"http://img.taobao.com/desc/" + id + "_" +
+                   std::to_string(n) + ".jpg\" style=\"width:750px;height:480px;\"><p>" +
+                   html_escape(item.title) + " 细节图 " + std::to_string(n) + "</p></div>\n";
+  }
+  std::string reviews;
+  for (int n = 0; n < 20; ++n) {
+    reviews += "    <div class=\"review-item\" style=\"display:block;padding:8px 0;\"><p>" +
+               kReviewTexts[static_cast<std::size_t>(n) % kReviewTexts.size()] +
+               "</p><span class=\"review-meta\" style=\"font-size:12px;color:#999999;\">买家：" +
+               kBuyers[static_cast<std::size_t>(n) % kBuyers.size()] + "</span></div>\n";
+  }
+  std::string deals;
+  for (int n = 0; n < 15; ++n) {
+    deals += "    <div class=\"deal-row\" style=\"display:block;height:30px;font-size:12px;\">买家 " +
+             kBuyers[static_cast<std::size_t>(n + 2) % kBuyers.size()] + " 拍下价格 ￥" + item.price +
+             " 数量 1 成交</div>\n";
+  }
+  std::string others;
+  int shown = 0;
+  for (const Item* other : catalog_.shop_items(item.shop)) {
+    if (other->id == item.id) continue;
+    if (++shown > 6) break;
+    others += templates_.render("item_other", {{"item_url", html_escape(item_url(catalog_, other->id))},
+                                               {"title_attr", html_escape(other->title)},
+                                               {"title_html", html_escape(other->title)},
+                                               {"pic_url", html_escape(pic_url(other->id))},
+                                               {"price", other->price}});
+  }
+  if (others.empty()) others = "    <p>本店暂无其他宝贝</p>\n";
+
+  return common(
+      "item",
+      {{"page_title", html_escape(item.title) + (shop.tmall ? "-tmall.com天猫" : "-淘宝网")},
+       {"id", id},
+       {"user_id", std::to_string(shop.user_id)},
+       {"shop_name_js", js_escape(shop.name)},
+       {"header_color", shop.tmall ? "#c40000" : "#ff7300"},
+       {"shop_url", html_escape(shop_url(shop))},
+       {"shop_name", html_escape(shop.name)},
+       {"ww_url", html_escape(ww_url(shop))},
+       {"pic_url", html_escape(pic_url(item.id))},
+       {"title_attr", html_escape(item.title)},
+       {"title_html", html_escape(item.title)},
+       {"price", item.price},
+       {"review_count", std::to_string(item.review_count)},
+       {"deal_count", std::to_string(item.deal_count)},
+       {"location", html_escape(shop.location)},
+       {"favorite_link", favorite},
+       {"fav_count", std::to_string(item.review_count * 3 + 17)},
+       {"description", description},
+       {"reviews", reviews},
+       {"deals", deals},
+       {"other_items", others},
+       {"frame_url", std::string("http://") + (shop.tmall ? kTmallItemHost : kTaobaoItemHost) +
+                         "/frame/related.htm?id=" + id},
+       {"dialogs", templates_.get(shop.tmall ? "item_dialogs_tmall" : "item_dialogs_taobao")}});
+}
+
+std::string Site::render_frame(const std::string& host, const std::string& path) const {
+  std::string text = "淘宝网";
+  std::string links;
+  if (path == "/frame/member.htm") {
+    text = "Hi! 你好，欢迎来淘宝";
+    links = "<a href=\"http://login.taobao.com/member/login.jhtml\" target=\"_top\">登录</a> "
+            "<a href=\"http://reg.taobao.com/member/new_register.jhtml\" target=\"_top\">注册</a>";
+  } else {
+    text = host == kSearchHost ? "掌柜热卖" : "看了又看";
+    // A few filler items: links inside a frame are not in the top document's collections.
+    int n = 0;
+    for (const Item* item : catalog_.shop_items(catalog_.shops().size() - 1)) {
+      if (n++ == 3) break;
+      links += "<a href=\"" + html_escape(item_url(catalog_, item->id)) + "\" target=\"_blank\" title=\"" +
+               html_escape(item->title) + "\">" + html_escape(item->title) + "</a>\n";
+    }
+  }
+  return templates_.render("frame", {{"title", "淘宝网"}, {"text", text}, {"links", links}});
+}
+
+std::string Site::render_favorite(const std::string& path) const {
+  if (path.starts_with("/popup/")) {
+    return common("favorite", {{"title", "收藏成功 - 淘宝网"},
+                               {"heading", "成功加入收藏夹"},
+                               {"text", "您可以在“我的淘宝 - 收藏夹”中查看收藏的宝贝。"}});
+  }
+  return common("favorite", {{"title", "我的收藏夹 - 淘宝网"},
+                             {"heading", "我的收藏夹"},
+                             {"text", "这里是您收藏的宝贝和店铺。"}});
+}
+
+std::string Site::render_not_found(const std::string& address, bool item_host) const {
+  return common("not_found",
+                {{"title", item_host ? "宝贝不存在 - 淘宝网" : "页面不存在 - 淘宝网"},
+                 {"message", item_host ? "很抱歉，您查看的宝贝不存在，可能已下架或者被转移。"
+                                       : "很抱歉，您要访问的页面不存在！"},
+                 {"address", html_escape(address)}});
+}
+
+}  // namespace sim

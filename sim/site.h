@@ -1,0 +1,134 @@
+// The simulated shopping site: answers every address the browser control loads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/web/page_source.h"
+#include "sim/catalog.h"
+#include "sim/site_templates.h"
+
+namespace sim {
+
+// Hosts of the site. The item signs the program looks for are the two item hosts followed by
+// "/item.htm".
+inline constexpr const char* kHomeHost = "www.taobao.com";
+inline constexpr const char* kSearchHost = "s.taobao.com";
+inline constexpr const char* kTaobaoItemHost = "item.taobao.com";
+inline constexpr const char* kTmallItemHost = "detail.tmall.com";
+inline constexpr const char* kFavoriteHost = "favorite.taobao.com";
+
+std::string home_url();  // "http://www.taobao.com/"
+// A search address as the home page's form submits it; page > 0 adds the "&s=" offset.
+std::string search_url(std::string_view keyword, int page = 0);
+// The item's page on its service's item host (Tmall shops' items on the Tmall host).
+std::string item_url(const Catalog& catalog, ItemId id);
+
+// Faults a scenario can put on the addresses that match a pattern.
+enum class Fault {
+  slow,         // extra latency, on top of the control's own
+  fail,         // the load fails: the control keeps its old document
+  short_body,   // a page too short for the page gate (same title)
+  wrong_title,  // a title without the site's name (same body)
+  not_html,     // a response that is no HTML document
+};
+
+struct FaultRule {
+  // Compared with the whole address, ignoring ASCII case; '*' stands for any run of characters.
+  std::string pattern;
+  Fault fault = Fault::fail;
+  std::uint32_t extra_latency_ms = 0;  // for Fault::slow
+  int times = -1;                      // matching loads it affects; -1 for every one
+  std::string content_type = "application/octet-stream";  // for Fault::not_html
+};
+
+// One answered load, for tests and the run report.
+struct ServedPage {
+  std::uint64_t at_ms = 0;  // virtual time of the request
+  std::string url;
+  // "home", "search", "item", "frame", "favorite", "not_found", "no_site", "saved", "image",
+  // "blank"
+  std::string kind;
+  bool ok = true;
+  std::string faults;  // the faults applied, blank-separated ("slow fail"), empty for none
+};
+
+struct OutsideOpen {
+  std::uint64_t at_ms = 0;
+  std::string url;
+};
+
+class Site : public web::PageSource {
+ public:
+  explicit Site(Catalog catalog = default_catalog(),
+                SiteTemplates templates = SiteTemplates::from_resources());
+
+  web::PageResponse load(const web::PageRequest& request) override;
+  void opened_outside(const std::string& url) override;
+
+  // The Taobao favourite click shows the login dialog instead of the favourite dialog, as for
+  // a shopper who is not logged in (Tmall's always shows its login overlay).
+  void set_favourite_needs_login(bool on) { favourite_needs_login_ = on; }
+
+  void add_fault(FaultRule rule);
+  void clear_faults() { faults_.clear(); }
+
+  // Saved pages are served as they are, ahead of generated ones. The folder holds a map file
+  // "pages.map": one "ADDRESS FILE [CONTENT-TYPE]" per line (file relative to the folder,
+  // ADDRESS may hold '*'), blank lines and lines starting with '#' skipped. Files that are not
+  // UTF-8 are read as GBK, as pages saved from the original site are. Throws
+  // std::runtime_error for a missing map or file.
+  void load_saved_pages(const std::string& folder);
+  void add_saved_page(std::string address, std::string body, std::string content_type = "text/html");
+
+  const std::vector<ServedPage>& served() const { return served_; }
+  const std::vector<OutsideOpen>& outside_opens() const { return outside_; }
+  void clear_records() { served_.clear(); outside_.clear(); }
+
+  const Catalog& catalog() const { return catalog_; }
+  const SiteTemplates& templates() const { return templates_; }
+
+  // The result page of a search starting at result `offset`. rich_per_result adds that many
+  // extra badge elements to each result and page_data_bytes of inert script data, which the
+  // reference page uses to reach the size of a real result page.
+  std::string render_search_page(std::string_view keyword, int offset, int rich_per_result = 0,
+                                 std::size_t page_data_bytes = 0) const;
+
+ private:
+  struct Saved {
+    std::string pattern;  // lower-cased
+    std::string body;
+    std::string content_type;
+  };
+  struct Page {
+    std::string kind;
+    web::PageResponse response;
+  };
+  Page generate(const std::string& address) const;
+  std::string render_home() const;
+  std::string render_item(const Item& item) const;
+  std::string render_frame(const std::string& host, const std::string& path) const;
+  std::string render_favorite(const std::string& path) const;
+  std::string render_not_found(const std::string& address, bool item_host) const;
+  std::string common(std::string_view name, TemplateVars vars) const;
+  void apply_faults(const std::string& address, Page& page, std::string& applied);
+
+  Catalog catalog_;
+  SiteTemplates templates_;
+  bool favourite_needs_login_ = false;
+  std::vector<FaultRule> faults_;
+  std::vector<Saved> saved_;
+  std::vector<ServedPage> served_;
+  std::vector<OutsideOpen> outside_;
+};
+
+// A search-result page of about 475 KB with about 4,900 elements and 44 results over the
+// default catalog: the workload the parser, scan and layout are measured on.
+std::string reference_search_page();
+
+// True when `address` matches `pattern` ('*' for any run of characters), ignoring ASCII case.
+bool address_matches(std::string_view pattern, std::string_view address);
+
+}  // namespace sim
