@@ -1,17 +1,10 @@
-// The application window registry, cleared with the desktop.
+// The application window registry; the desktop reset clears it.
 #include "platform/app_window.h"
-
-#include "platform/desktop.h"
 
 namespace platform {
 namespace {
 
 HWND g_application_window = 0;
-
-[[maybe_unused]] const bool g_registered = [] {
-  on_desktop_reset([] { g_application_window = 0; });
-  return true;
-}();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/app_window.h"
 #include "platform/atoms.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -10,6 +11,8 @@
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/processes.h"
+#include "platform/files.h"
+#include "platform/sound.h"
 #include "platform/queue.h"
 #include "platform/windows.h"
 
@@ -35,6 +38,9 @@ void reset_desktop(const DesktopConfig& config) {
   reset_clipboard();
   reset_gdi();
   reset_message_boxes();
+  reset_sound();
+  reset_files();
+  set_application_window(0);
   for (const auto& hook : hooks()) hook();
 }
 

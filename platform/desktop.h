@@ -17,7 +17,8 @@ struct DesktopConfig {
 };
 
 // Clock, random generator, queue and timers, processes, windows, input and hotkeys, atoms,
-// clipboard, device contexts and message boxes, then every hook added below.
+// clipboard, device contexts, message boxes, sound, files (no drive folder afterwards) and the
+// application window, then every hook added below.
 void reset_desktop(const DesktopConfig& config = {});
 // Facilities outside this core (files, profiles, sound, the site...) reset themselves here.
 void on_desktop_reset(std::function<void()> hook);

@@ -16,7 +16,6 @@ class FreshDesktop : public ::testing::Test {
     std::string pattern = ::testing::TempDir() + "velmira-drive-XXXXXX";
     drive_root_ = mkdtemp(pattern.data());
     platform::reset_desktop();
-    platform::reset_files();
     platform::set_drive_root(drive_root_.string());
     ASSERT_TRUE(platform::create_directories("C:\\Velmira"));
   }
