@@ -2,6 +2,8 @@
 // boxes and the default error report; and the application-events component.
 #include "platform/vcl/application.h"
 
+#include "platform/app_window.h"
+
 #include <algorithm>
 
 #include "platform/messages.h"
@@ -47,6 +49,8 @@ HWND TApplication::Handle() {
     return DefWindowProcA(h, m, w, l);
   };
   handle_ = platform::create_window(spec);
+  // Owner of the program's own message boxes, which the helper library shows without us.
+  platform::set_application_window(handle_);
   platform::set_message_hook([this](MSG& msg) { return on_message(msg); });
   return handle_;
 }
