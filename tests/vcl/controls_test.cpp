@@ -113,7 +113,8 @@ TEST_F(ControlsTest, FormsPaintLegibleCaptionsOntoTheDesktop) {
   console->Top = 0;
   console->Show();
   const platform::Bitmap screen = platform::compose_screen();
-  const std::string out = std::string(VELMIRA_SOURCE_DIR) + "/build-vcl/console.png";
+  // Kept for a look by eye; the assertions below are what the test holds.
+  const std::string out = ::testing::TempDir() + "velmira-console.png";
   std::string error;
   platform::save_png_file(screen, out, error);
 
@@ -144,7 +145,7 @@ TEST_F(ControlsTest, FormsPaintLegibleCaptionsOntoTheDesktop) {
   };
   browser->Show();
   const platform::Bitmap shot = platform::compose_screen();
-  platform::save_png_file(shot, std::string(VELMIRA_SOURCE_DIR) + "/build-vcl/browser.png", error);
+  platform::save_png_file(shot, ::testing::TempDir() + "velmira-browser.png", error);
   // The address label of the visible bar shows its text; the page seam paints below the bar.
   EXPECT_GT(dark_pixels(shot, 91, 43, 150, 13), 30);
   EXPECT_EQ(shot.pixel(10, 71 + 10), 0xFF5000u);
