@@ -1,0 +1,349 @@
+// The browser control's engine: loads through the loop, frames, browser objects, clicks, faults.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/queue.h"
+#include "platform/random.h"
+#include "platform/text.h"
+#include "platform/web/browser.h"
+#include "platform/web/document.h"
+#include "platform/web/dom_error.h"
+#include "platform/web/element.h"
+
+namespace web {
+namespace {
+
+// Pages by address; anything else fails to load.
+struct FakeSource : PageSource {
+  std::map<std::string, PageResponse> pages;
+  std::vector<PageRequest> requests;
+  std::vector<std::string> outside;
+
+  void add(const std::string& url, const std::string& body, std::uint32_t extra_latency_ms = 0) {
+    PageResponse r;
+    r.body = "<html><head><title>" + url + "</title></head><body>" + body + "</body></html>";
+    r.extra_latency_ms = extra_latency_ms;
+    pages[url] = r;
+  }
+  PageResponse load(const PageRequest& request) override {
+    requests.push_back(request);
+    std::string key = request.url.substr(0, request.url.find('?'));
+    auto it = pages.find(request.url);
+    if (it == pages.end()) it = pages.find(key);
+    if (it == pages.end()) {
+      PageResponse missing;
+      missing.ok = false;
+      return missing;
+    }
+    return it->second;
+  }
+  void opened_outside(const std::string& url) override { outside.push_back(url); }
+};
+
+struct Completion {
+  BrowserObjectPtr object;
+  std::string url;  // UTF-8
+  std::uint64_t at_ms;
+};
+
+class BrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::reset_desktop();
+    browser.set_source(&source);
+    browser.set_size(1000, 600);
+    browser.set_on_document_complete([this](const BrowserObjectPtr& pDisp, const std::string& url) {
+      completions.push_back({pDisp, text::gbk_to_utf8(url), platform::now_ms()});
+    });
+  }
+  // Loads an address and runs the loop until its top-level document has completed.
+  void open(const std::string& url) {
+    browser.navigate_utf8(url);
+    settle();
+  }
+  void settle() {
+    platform::run_until([this] { return !browser.busy(); }, 60'000);
+    platform::run_until_idle();
+  }
+  std::string shown() const { return browser.Document() ? browser.Document()->URL_utf8() : ""; }
+
+  FakeSource source;
+  Browser browser;
+  std::vector<Completion> completions;
+};
+
+TEST_F(BrowserTest, FramesCompleteFirstEachWithItsOwnBrowserObjectAndTheTopLevelLast) {
+  source.add("http://a.test/", "<iframe id='f1' src='/one.htm' style='width:200px;height:80px'></iframe>"
+                               "<p>text</p><iframe name='two' src='http://b.test/two.htm'></iframe>");
+  source.add("http://a.test/one.htm", "<iframe src='/inner.htm'></iframe>");
+  source.add("http://a.test/inner.htm", "inner");
+  source.add("http://b.test/two.htm", "two");
+  open("http://a.test/");
+
+  ASSERT_EQ(completions.size(), 4u);
+  // Every frame's document before the page that holds it; the top-level one last.
+  const Completion& top = completions.back();
+  EXPECT_EQ(top.url, "http://a.test/");
+  EXPECT_EQ(top.object, browser.Application());
+  auto index_of = [&](const std::string& url) {
+    for (std::size_t i = 0; i < completions.size(); ++i)
+      if (completions[i].url == url) return i;
+    return completions.size();
+  };
+  EXPECT_LT(index_of("http://a.test/inner.htm"), index_of("http://a.test/one.htm"));
+  for (std::size_t i = 0; i + 1 < completions.size(); ++i) {
+    const Completion& c = completions[i];
+    SCOPED_TRACE(c.url);
+    EXPECT_NE(c.object, browser.Application());
+    EXPECT_FALSE(c.object->top_level());
+    ASSERT_TRUE(c.object->Document());
+    EXPECT_EQ(c.object->Document()->URL_utf8(), c.url);
+    EXPECT_EQ(c.object->location_url_utf8(), c.url);
+    EXPECT_LE(c.at_ms, top.at_ms);
+    for (std::size_t k = 0; k < i; ++k) EXPECT_NE(c.object, completions[k].object);
+  }
+  // The frames of the shown page, in document order, with their boxes as their size.
+  const auto& frames = browser.Application()->frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->location_url_utf8(), "http://a.test/one.htm");
+  EXPECT_EQ(frames[0]->Width(), 200);
+  EXPECT_EQ(frames[0]->Height(), 80);
+  EXPECT_EQ(frames[1]->location_url_utf8(), "http://b.test/two.htm");
+  EXPECT_EQ(frames[0]->frames().size(), 1u);
+  EXPECT_EQ(browser.Application()->Width(), 1000);
+  EXPECT_EQ(browser.Application()->Height(), 600);
+  EXPECT_EQ(browser.Application()->LocationURL(), "http://a.test/");
+  EXPECT_EQ(browser.Document()->parentWindow().viewport_width(), 1000);
+
+  // The top-level object stays the same object across pages; frame objects are new per page.
+  const BrowserObjectPtr app = browser.Application();
+  const BrowserObjectPtr old_frame = frames[0];
+  completions.clear();
+  open("http://a.test/");
+  EXPECT_EQ(browser.Application(), app);
+  EXPECT_NE(browser.Application()->frames()[0], old_frame);
+}
+
+TEST_F(BrowserTest, ALinkInsideAFrameLoadsOnlyThatFrameUnlessItTargetsTheTop) {
+  source.add("http://a.test/", "<iframe src='/f.htm'></iframe>");
+  source.add("http://a.test/f.htm", "<a id='in' href='/g.htm'>g</a>");
+  source.add("http://a.test/g.htm", "<a id='top' href='/t.htm' target='_top'>t</a>");
+  source.add("http://a.test/t.htm", "t");
+  open("http://a.test/");
+  const auto top_doc = browser.Document();
+  const BrowserObjectPtr frame = browser.Application()->frames().at(0);
+
+  completions.clear();
+  frame->Document()->getElementById_utf8("in")->click();
+  platform::advance(5'000);
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(completions[0].object, frame);
+  EXPECT_EQ(completions[0].url, "http://a.test/g.htm");
+  EXPECT_EQ(browser.Document(), top_doc);
+
+  completions.clear();
+  frame->Document()->getElementById_utf8("top")->click();
+  settle();
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(completions[0].object, browser.Application());
+  EXPECT_EQ(shown(), "http://a.test/t.htm");
+}
+
+TEST_F(BrowserTest, TheDocumentArrivesAfterTheDrawnLatencyFromTheLoopNeverInline) {
+  source.add("http://a.test/", "a");
+  source.add("http://a.test/slow", "slow", 5'000);
+
+  // The same draws the control makes, from the same seed.
+  platform::random::seed(platform::random::kDefaultSeed);
+  const auto first_ms = platform::random::uniform_int(300, 1200);
+  const auto second_ms = platform::random::uniform_int(300, 1200);
+  platform::random::seed(platform::random::kDefaultSeed);
+
+  browser.navigate_utf8("http://a.test/");
+  EXPECT_TRUE(browser.busy());
+  platform::run_until_idle();  // due work only: the clock does not move
+  EXPECT_TRUE(completions.empty());
+  EXPECT_FALSE(browser.Document());
+  platform::advance(static_cast<std::uint64_t>(first_ms) - 1);
+  EXPECT_TRUE(completions.empty());
+  platform::advance(1);
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(completions[0].at_ms, static_cast<std::uint64_t>(first_ms));
+
+  // A slow page: the response's extra latency comes on top of the drawn one.
+  const std::uint64_t start = platform::now_ms();
+  browser.navigate_utf8("http://a.test/slow");
+  platform::advance(1'200 + 4'000);
+  EXPECT_EQ(completions.size(), 1u);
+  EXPECT_EQ(shown(), "http://a.test/");
+  settle();
+  ASSERT_EQ(completions.size(), 2u);
+  EXPECT_EQ(completions[1].at_ms, start + static_cast<std::uint64_t>(second_ms) + 5'000);
+}
+
+TEST_F(BrowserTest, FailingAndStalledLoadsFireNothingAndKeepTheOldDocument) {
+  source.add("http://a.test/", "<p id='p'>a</p>");
+  source.add("http://a.test/stall", "never");
+  source.add("http://a.test/framed", "<iframe src='/stall'></iframe>");
+  browser.set_stall([](const std::string& url) { return url.ends_with("/stall"); });
+  open("http://a.test/");
+  const auto doc = browser.Document();
+  completions.clear();
+
+  for (const char* url : {"http://a.test/missing", "http://a.test/stall", "http://a.test/framed"}) {
+    SCOPED_TRACE(url);
+    browser.navigate_utf8(url);
+    platform::advance(60'000);
+    EXPECT_TRUE(completions.empty());
+    EXPECT_EQ(browser.Document(), doc);
+    EXPECT_EQ(browser.Document()->getElementById_utf8("p")->innerText_utf8(), "a");
+  }
+  // A stalled page keeps the control busy; a later navigation replaces it.
+  EXPECT_TRUE(browser.busy());
+  open("http://a.test/");
+  EXPECT_EQ(completions.size(), 1u);
+}
+
+TEST_F(BrowserTest, ALaterNavigationReplacesAPendingOneAndTheOldPageIsReleased) {
+  source.add("http://a.test/", "<p id='p'>a</p>");
+  source.add("http://a.test/b", "b");
+  source.add("http://a.test/c", "c", 3'000);
+  open("http://a.test/");
+  const auto old_p = browser.Document()->getElementById_utf8("p");
+  completions.clear();
+
+  browser.navigate_utf8("http://a.test/c");  // slow: replaced before it arrives
+  platform::advance(100);
+  browser.navigate_utf8("http://a.test/b");
+  platform::advance(60'000);
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(completions[0].url, "http://a.test/b");
+  EXPECT_EQ(shown(), "http://a.test/b");
+  // An element of the page that was replaced fails as a released page's would.
+  EXPECT_THROW(old_p->innerText_utf8(), DomError);
+}
+
+TEST_F(BrowserTest, AnchorClicksFollowTheLinkOpenOutsideOrStayOnThePage) {
+  source.add("http://a.test/", "<div style='height:3000px'>x</div>"
+                               "<a id='go' href='/b'>b</a><a id='blank' href='/b' target='_blank'>b</a>"
+                               "<a id='frag' href='#end'>end</a><a id='js' href='javascript:void(0)'>js</a>"
+                               "<div id='end'>end</div>");
+  source.add("http://a.test/b", "b");
+  struct Case {
+    const char* id;
+    const char* shown_after;
+    std::size_t outside;
+  } cases[] = {
+      {"blank", "http://a.test/", 1},
+      {"frag", "http://a.test/", 0},
+      {"js", "http://a.test/", 0},
+      {"go", "http://a.test/b", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    open("http://a.test/");
+    const auto doc = browser.Document();
+    const std::size_t requests = source.requests.size();
+    source.outside.clear();
+    doc->getElementById_utf8(c.id)->click();
+    settle();
+    platform::advance(5'000);
+    EXPECT_EQ(shown(), c.shown_after);
+    EXPECT_EQ(source.outside.size(), c.outside);
+    if (c.outside) {
+      EXPECT_EQ(source.outside[0], "http://a.test/b");
+    }
+    if (std::string(c.shown_after) == "http://a.test/") {
+      EXPECT_EQ(browser.Document(), doc);  // not even reloaded
+      EXPECT_EQ(source.requests.size(), requests);
+    }
+  }
+  // The fragment link scrolled its target into view.
+  open("http://a.test/");
+  browser.Document()->getElementById_utf8("frag")->click();
+  EXPECT_GT(browser.Document()->parentWindow().scroll_y(), 0);
+}
+
+TEST_F(BrowserTest, ASubmitButtonSendsTheFormWithTheKeywordEncoded) {
+  source.add("http://a.test/", "<form action='http://s.test/search?x=1' method='get'>"
+                               "<input id='q' name='q' value=''><input type='hidden' name='ie' value='utf8'>"
+                               "<button id='go' class='btn-search' type='submit'>go</button></form>");
+  source.add("http://s.test/search", "results");
+  open("http://a.test/");
+  browser.Document()->getElementById_utf8("q")->setAttribute("value", text::utf8_to_gbk("连衣裙 夏"));
+  completions.clear();
+  browser.Document()->getElementById_utf8("go")->click();
+  settle();
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(shown(), "http://s.test/search?q=%E8%BF%9E%E8%A1%A3%E8%A3%99+%E5%A4%8F&ie=utf8");
+  EXPECT_EQ(source.requests.back().referrer, "http://a.test/");
+}
+
+TEST_F(BrowserTest, NavigateTakesGbkAndTheWindowNavigatesTheControl) {
+  source.add("http://a.test/", "a");
+  source.add("http://a.test/b", "b");
+  browser.Navigate(text::utf8_to_gbk("a.test/?q=中"));  // no scheme: as typed into the address bar
+  settle();
+  ASSERT_EQ(source.requests.size(), 1u);
+  EXPECT_EQ(source.requests[0].url, "http://a.test/?q=中");
+  EXPECT_EQ(browser.Application()->LocationURL(), text::utf8_to_gbk("http://a.test/?q=中"));
+
+  browser.Document()->parentWindow().navigate("/b");
+  EXPECT_EQ(shown(), "http://a.test/?q=中");
+  settle();
+  EXPECT_EQ(shown(), "http://a.test/b");
+}
+
+TEST_F(BrowserTest, DomFaultMakesCallsOnTheShownPageFailUntilTheNextPage) {
+  source.add("http://a.test/", "a");
+  open("http://a.test/");
+  browser.fail_dom_calls();
+  EXPECT_THROW(browser.Document()->title(), DomError);
+  EXPECT_THROW(browser.Document()->body(), DomError);
+  open("http://a.test/");
+  EXPECT_NO_THROW(browser.Document()->body());
+}
+
+TEST_F(BrowserTest, ControlsWithoutTheirOwnSettingsTakeTheEnvironments) {
+  source.add("http://a.test/", "a");
+  source.add("http://a.test/broken", "b");
+  BrowserEnvironment& environment = browser_environment();
+  environment.source = &source;
+  environment.latency_min_ms = environment.latency_max_ms = 50;
+  environment.dom_fault = [](const std::string& url) { return url.ends_with("/broken"); };
+  Browser other;  // as a form layout makes it: no source of its own
+  std::vector<std::string> done;
+  other.set_on_document_complete([&](const BrowserObjectPtr&, const std::string& url) { done.push_back(url); });
+
+  other.navigate_utf8("http://a.test/");
+  platform::advance(50);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_NO_THROW(other.Document()->body());
+  // A faulty page still completes, but every DOM call on it fails.
+  other.navigate_utf8("http://a.test/broken");
+  platform::advance(50);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_THROW(other.Document()->body(), DomError);
+
+  platform::reset_desktop();
+  EXPECT_EQ(browser_environment().source, nullptr);
+  EXPECT_FALSE(browser_environment().dom_fault);
+}
+
+TEST_F(BrowserTest, ResizingTheControlLaysThePageOutAtTheNewWidth) {
+  source.add("http://a.test/", "<div id='d' style='width:100%'>x</div>");
+  open("http://a.test/");
+  const auto d = browser.Document()->getElementById_utf8("d");
+  const int wide = d->offsetWidth();
+  browser.set_size(500, 400);
+  EXPECT_EQ(browser.Application()->Width(), 500);
+  EXPECT_EQ(browser.Application()->Height(), 400);
+  EXPECT_LT(d->offsetWidth(), wide);
+  EXPECT_EQ(browser.Document()->parentWindow().viewport_height(), 400);
+}
+
+}  // namespace
+}  // namespace web
