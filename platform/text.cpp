@@ -30,6 +30,13 @@ bool contains_ignore_case(std::string_view hay, std::string_view needle) {
   return contains(to_lower(hay), to_lower(needle));
 }
 
+std::string_view trim_whitespace(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to,
                         bool ignore_case) {
   if (from.empty()) return std::string(s);

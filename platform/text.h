@@ -18,6 +18,9 @@ bool contains(std::string_view hay, std::string_view needle);
 // Both sides lower-cased first.
 bool contains_ignore_case(std::string_view hay, std::string_view needle);
 
+// Without the blanks, tabs and line breaks at either end.
+std::string_view trim_whitespace(std::string_view s);
+
 // Replaces every occurrence, scanning left to right without re-reading inserted text.
 // With ignore_case, occurrences are found on the lower-cased text (ASCII letters only).
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/web/document.h"
+#include "platform/text.h"
 #include "platform/web/document_host.h"
 #include "platform/web/dom_error.h"
 #include "platform/web/style.h"
@@ -13,13 +14,7 @@ namespace web {
 
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
+std::string lower(std::string_view s) { return text::to_lower(s); }
 
 // Rewrites the display declaration of an inline style, keeping the others.
 void set_display(Element& e, std::string_view display) {

@@ -1,5 +1,6 @@
 // Tag defaults and the inline style attribute: display, position, box sizes, font size, colours.
 #include "platform/web/style.h"
+#include "platform/text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -19,21 +20,9 @@ bool one_of(std::string_view n, std::initializer_list<std::string_view> names) {
   return false;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
+std::string_view trim(std::string_view s) { return text::trim_whitespace(s); }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
+std::string lower(std::string_view s) { return text::to_lower(s); }
 
 // A length: "12px", "12", "1.5em", "50%". nullopt for auto or what cannot be read.
 std::optional<int> length(std::string_view v, int font_px, int percent_base) {

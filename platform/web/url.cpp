@@ -1,5 +1,6 @@
 // Address resolution (the common cases of RFC 3986) and form encoding.
 #include "platform/web/url.h"
+#include "platform/text.h"
 
 namespace web {
 
@@ -16,13 +17,7 @@ bool has_scheme(std::string_view s) {
   return false;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
+std::string_view trim(std::string_view s) { return text::trim_whitespace(s); }
 
 // Removes "." and ".." segments from a path.
 std::string remove_dots(std::string_view path) {

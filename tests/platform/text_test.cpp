@@ -27,6 +27,12 @@ TEST(Text, EmptyNeedleIsNeverFound) {
   EXPECT_TRUE(text::contains_ignore_case("Detail.TMALL.com", "tmall"));
 }
 
+TEST(Text, TrimWhitespaceKeepsInnerBlanks) {
+  EXPECT_EQ(text::trim_whitespace(" \t a b\r\n"), "a b");
+  EXPECT_EQ(text::trim_whitespace(" \n "), "");
+  EXPECT_EQ(text::trim_whitespace("\xa1\xa1x"), "\xa1\xa1x");  // a full-width blank stays
+}
+
 TEST(Text, ReplaceAll) {
   struct Case {
     const char* s;
