@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/fresh_desktop.h"
 
 namespace fs = std::filesystem;
 
@@ -18,20 +19,8 @@ std::string gbk(const char* utf8) { return text::utf8_to_gbk(utf8); }
 
 const char kIni[] = "C:\\Velmira\\Velmira.Ini";
 
-class Profile : public testing::Test {
+class Profile : public FreshDesktop {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "velmira-drive-XXXXXX";
-    root_ = mkdtemp(pattern.data());
-    platform::reset_files();
-    platform::set_drive_root(root_.string());
-    ASSERT_TRUE(platform::create_directory("C:\\Velmira"));
-  }
-  void TearDown() override {
-    platform::reset_files();
-    fs::remove_all(root_);
-  }
-
   static std::string read(const std::string& section, const std::string& key,
                           const char* fallback = "") {
     char buffer[2048];
@@ -41,8 +30,6 @@ class Profile : public testing::Test {
     return buffer;
   }
   static std::string file() { return platform::read_file(kIni).value_or("<missing>"); }
-
-  fs::path root_;
 };
 
 TEST_F(Profile, ReadsWithWindowsNameAndValueRules) {
