@@ -98,6 +98,27 @@ extern std::int32_t OtherItemCountInThisShop;
 extern std::int32_t OtherItemBrowserSecInThisShop;
 extern bool IsCutOtherItemPageMid, IsCutOtherItemPageFooter;
 
+// Link tests on an element's outer HTML, case kept.
+bool IsItemLink(const web::Element& E);
+bool IsShopLink(const web::Element& E);
+bool IsNextPageLink(const web::Element& E);
+bool IsAnchor(const web::Element& E);
+// An anchor's "href" as text; empty without one.
+std::string HrefOf(const web::Element& E);
+// The document of gWebBrowser when it is an HTML document; null otherwise.
+std::shared_ptr<web::Document> CurrentHtmlDocument();
+// Outer HTML without blanks, lower-cased: the form the finders' markers are compared in.
+std::string NormalisedHtml(const web::Element& E);
+// The element's distance from the top of the document, summed over its offset parents.
+std::int32_t AbsoluteTop(const web::Element& E);
+
+// The next search-result page's address from the next-page link's href and the new page index.
+std::string NextSearchPageAddress(std::string href, std::int32_t page_no);
+
+// The favourites host a favourite link points to.
+extern const char* const gFavoriteHost;
+extern const char* const kTmallOverlayCloseMarker;
+
 void ieWin_Initialize();
 void ieWin_Finalize();
 
@@ -135,6 +156,15 @@ class TieWin_f : public vcl::TForm {
 
   // One step of the browsing script, run by the step timer.
   void RunBrowseStep();
+
+  // Reading the current page.
+  void ScanSearchResults(const std::string& ShopName);
+  std::shared_ptr<web::Element> FindFavoriteLink();
+  std::shared_ptr<web::Element> FindReviewLink();
+  std::shared_ptr<web::Element> FindDealRecordLink();
+  std::shared_ptr<web::Element> FindLoginCloseLink();
+  std::shared_ptr<web::Element> FindFavCloseLink();
+  std::shared_ptr<web::Element> FindTmallLoginCloseLink();
 
   vcl::TPanel *pnlTitle, *pnlTitle_CR, *pnlTitle_HH, *pnlRight, *pnlClient;
   vcl::TImage *imgLeft2, *imgM1, *imgM2, *imgLeft1, *imgTmallTab, *imgTmallURL, *imgRight;

@@ -3,6 +3,7 @@
 
 #include "platform/messages.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 
 TRunState RunState = rsStopped;
 
@@ -52,6 +53,54 @@ bool IsCutOtherShopPageMid = false, IsCutOtherShopPageFooter = false;
 std::int32_t OtherItemCountInThisShop = 3;
 std::int32_t OtherItemBrowserSecInThisShop = 50;
 bool IsCutOtherItemPageMid = false, IsCutOtherItemPageFooter = false;
+
+namespace {
+
+// A reset desktop is a new process: every module variable takes its value at process start again.
+void RestoreProcessStartState() {
+  RunState = rsStopped;
+  ieWin_f = nullptr;  // the form belonged to the desktop just ended
+  gMsgWnd = 0;
+  gLastHint.clear();
+  gCutBusy = false;
+  gMainItemURL.clear();
+  gWebBrowser.reset();
+  gStepLabel.clear();
+  gStepSec = 0;
+  gBodyHeight = 0;
+  gKeywordSet = false;
+  gItemFound = false;
+  gFoundLink.reset();
+  gFoundLinkTop = 0;
+  gFoundItemURL.clear();
+  gNextPageLink.reset();
+  gSearchPageNo = 0;
+  gWaitStartTick = 0;
+  gScanDone = false;
+  gMoveIssued = false;
+  gFirstPageCut = false;
+  gCompareURLs.clear();
+  gOtherItemURLs.clear();
+  HomeWaitSec = SearchWaitSec = SearchScrollSec = FoundWaitSec = ItemWaitSec = 0;
+  gSearchStr.clear();
+  gShopName.clear();
+  gMainItemId.clear();
+  MainItemBrowserSec = 60;
+  IsCutPageMid = IsCutPageFooter = FavItem = IsCutReview = IsCutDeal = false;
+  OtherShopCount = 3;
+  OtherShopBrowserSec = 50;
+  IsCutOtherShopPageMid = IsCutOtherShopPageFooter = false;
+  OtherItemCountInThisShop = 3;
+  OtherItemBrowserSecInThisShop = 50;
+  IsCutOtherItemPageMid = IsCutOtherItemPageFooter = false;
+}
+
+const bool kRestoredOnDesktopReset = [] {
+  platform::on_desktop_reset(RestoreProcessStartState);
+  return true;
+}();
+
+}  // namespace
 
 void ieWin_Initialize() {
   gMsgWnd = vcl::Application->Handle();

@@ -1,0 +1,32 @@
+// What one step of the browsing script works on, shared by its page phases.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "browser/ieWin.h"
+#include "platform/web/document.h"
+
+struct BrowseStep {
+  TieWin_f& form;
+  web::Document& document;
+  std::string html;  // the body's outer HTML, empty when unreadable
+  std::int32_t N = 0;  // gStepSec after the prologue raised it
+
+  void ScrollTo(std::int32_t y) { document.parentWindow().scrollTo(0, y); }
+  void PostHint(const std::string& line) { form.PostHint(line); }
+  void RequestCut(const std::string& tag) { form.RequestCut(tag); }
+};
+
+void MeasureBodyHeight(web::Document& document);
+void HomePagePhase(BrowseStep& step);
+void SearchPagePhase(BrowseStep& step);
+void ItemPagePhases(BrowseStep& step);
+
+// Lists shorter than their counts are read only as far as they go: the run goes on with the
+// next stage early and says how many were found.
+std::size_t AvailableCompareCount();
+std::size_t AvailableOtherItemCount();
+void PostFewerComparisonsFound(BrowseStep& step, std::size_t found);
+void PostFewerOtherItemsFound(BrowseStep& step, std::size_t found);
