@@ -214,8 +214,12 @@ void MainEndOfPage(BrowseStep& step, std::string line, std::int32_t n) {
   if (n >= 10) {
     line = kAllDonePrefix + IntToStr(n) + "秒), " + line;
     if (n == 10) {
-      if (OtherItemCountInThisShop > 0) PostFewerOtherItemsFound(step, available);
+      const bool fewer = OtherItemCountInThisShop > 0;
+      if (fewer) PostFewerOtherItemsFound(step, available);
       step.form.PostDone();
+      // The console reads the status text only after the step: a line posted now would
+      // replace the note, so the completion lines begin on the next tick.
+      if (fewer) return;
     }
   }
   step.PostHint(line);
@@ -244,10 +248,11 @@ void OtherEndOfPage(BrowseStep& step, std::string line, std::int32_t n) {
   } else if (n >= 10) {
     line = kAllDonePrefix + IntToStr(n) + "秒), " + line;
     if (n == 11) {
-      if (available < static_cast<std::size_t>(std::max(OtherItemCountInThisShop, 0))) {
-        PostFewerOtherItemsFound(step, available);
-      }
+      const bool fewer =
+          available < static_cast<std::size_t>(std::max(OtherItemCountInThisShop, 0));
+      if (fewer) PostFewerOtherItemsFound(step, available);
       step.form.PostDone();
+      if (fewer) return;  // the note stays the tick's text, as on the shop's item
     }
   }
   step.PostHint(line);
