@@ -52,9 +52,12 @@ class BrowserWindowTest : public FreshDesktop {
   // Opens the address in the browser window (showing it first when needed) and waits until its
   // document is the current one and the control is idle.
   void open_page(const std::string& address, int browser_type = 0) {
+    open_page(address, run_info(browser_type));
+  }
+  void open_page(const std::string& address, const TRunInfo& info) {
     const auto before = gWebBrowser ? gWebBrowser->Document() : nullptr;
     if (!ieWin_f) {
-      ShowIeWin(address, run_info(browser_type));
+      ShowIeWin(address, info);
     } else {
       ieWin_f->wb->Navigate(address);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/gdi.h"
 #include "platform/image.h"
+#include "tests/support/pixels.h"
 #include "platform/windows.h"
 #include "tests/browser/browser_fixture.h"
 
@@ -31,17 +32,6 @@ int differing_pixels(const platform::Bitmap& screen, int x, int y, const platfor
   for (int yy = 0; yy < h; ++yy)
     for (int xx = 0; xx < w; ++xx)
       if (screen.pixel(x + xx, y + yy) != picture.pixel(xx, yy)) ++n;
-  return n;
-}
-
-// Dark pixels (ink of text) in a rectangle.
-int dark_pixels(const platform::Bitmap& b, int x, int y, int w, int h) {
-  int n = 0;
-  for (int yy = y; yy < y + h; ++yy)
-    for (int xx = x; xx < x + w; ++xx) {
-      const std::uint32_t p = b.pixel(xx, yy);
-      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 100) ++n;
-    }
   return n;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/image.h"
+#include "tests/support/pixels.h"
 #include "platform/windows.h"
 
 using namespace vcl;
@@ -86,17 +87,6 @@ TEST_F(ControlsTest, ValueChangesFireTheirEventsExceptWhileLoading) {
   pick.DropDown();
   pick.PickItem(1);
   EXPECT_EQ(pick.Text, "YY");
-}
-
-// Counts the pixels of a rectangle that are darker than mid-grey (ink of text).
-int dark_pixels(const platform::Bitmap& b, int x, int y, int w, int h) {
-  int n = 0;
-  for (int yy = y; yy < y + h; ++yy)
-    for (int xx = x; xx < x + w; ++xx) {
-      const std::uint32_t p = b.pixel(xx, yy);
-      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 100) ++n;
-    }
-  return n;
 }
 
 TEST_F(ControlsTest, FormsPaintLegibleCaptionsOntoTheDesktop) {
