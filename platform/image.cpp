@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/little_endian.h"
+
 namespace platform {
 namespace {
 
@@ -129,23 +131,6 @@ bool jpeg_encode_raw(const Bitmap& bitmap, int quality, unsigned char** buffer,
 
 // ---- BMP ----------------------------------------------------------------------------------
 
-std::uint32_t le16(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
-}
-
-std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
-
-void put16(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
 constexpr std::size_t kFileHeader = 14;
 constexpr std::size_t kInfoHeader = 40;
 
@@ -226,12 +211,12 @@ bool decode_bmp(std::string_view b, Bitmap& out, std::string& error) {
     error = "not a BMP file";
     return false;
   }
-  const std::uint32_t offset = le32(b, 10);
-  const std::uint32_t header = le32(b, 14);
-  const auto width = static_cast<std::int32_t>(le32(b, 18));
-  const auto height = static_cast<std::int32_t>(le32(b, 22));
-  const std::uint32_t bits = le16(b, 28);
-  const std::uint32_t compression = le32(b, 30);
+  const std::uint32_t offset = le::get32(b, 10);
+  const std::uint32_t header = le::get32(b, 14);
+  const auto width = static_cast<std::int32_t>(le::get32(b, 18));
+  const auto height = static_cast<std::int32_t>(le::get32(b, 22));
+  const std::uint32_t bits = le::get16(b, 28);
+  const std::uint32_t compression = le::get32(b, 30);
   if (header < kInfoHeader) {
     error = "unsupported BMP header";
     return false;
@@ -273,20 +258,20 @@ std::string encode_bmp(const Bitmap& bitmap) {
   const std::size_t stride = bmp_stride(bitmap.width());
   const auto image = static_cast<std::uint32_t>(stride * bitmap.height());
   std::string out = "BM";
-  put32(out, static_cast<std::uint32_t>(kFileHeader + kInfoHeader) + image);
-  put32(out, 0);
-  put32(out, static_cast<std::uint32_t>(kFileHeader + kInfoHeader));
-  put32(out, kInfoHeader);
-  put32(out, static_cast<std::uint32_t>(bitmap.width()));
-  put32(out, static_cast<std::uint32_t>(bitmap.height()));  // positive: bottom-up
-  put16(out, 1);   // planes
-  put16(out, 24);  // bits per pixel
-  put32(out, 0);   // BI_RGB
-  put32(out, image);
-  put32(out, 0);
-  put32(out, 0);
-  put32(out, 0);
-  put32(out, 0);
+  le::put32(out, static_cast<std::uint32_t>(kFileHeader + kInfoHeader) + image);
+  le::put32(out, 0);
+  le::put32(out, static_cast<std::uint32_t>(kFileHeader + kInfoHeader));
+  le::put32(out, kInfoHeader);
+  le::put32(out, static_cast<std::uint32_t>(bitmap.width()));
+  le::put32(out, static_cast<std::uint32_t>(bitmap.height()));  // positive: bottom-up
+  le::put16(out, 1);   // planes
+  le::put16(out, 24);  // bits per pixel
+  le::put32(out, 0);   // BI_RGB
+  le::put32(out, image);
+  le::put32(out, 0);
+  le::put32(out, 0);
+  le::put32(out, 0);
+  le::put32(out, 0);
   out.reserve(out.size() + image);
   for (int y = bitmap.height() - 1; y >= 0; --y) {
     const std::uint32_t* r = bitmap.row(y);

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 namespace platform {
 namespace {
@@ -10,23 +11,6 @@ namespace {
 std::vector<SoundRecord>& log_records() {
   static std::vector<SoundRecord> records;
   return records;
-}
-
-std::uint32_t le32(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
-void put16(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, std::uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
 }
 
 // Ends the sound that is still audible now, if any.
@@ -59,10 +43,10 @@ std::optional<std::uint64_t> wav_length_ms(std::string_view bytes) {
   std::size_t at = 12;
   while (at + 8 <= bytes.size()) {
     const std::string_view id = bytes.substr(at, 4);
-    const std::uint64_t claimed = le32(bytes, at + 4);
+    const std::uint64_t claimed = le::get32(bytes, at + 4);
     const std::size_t body = at + 8;
     const std::uint64_t present = std::min<std::uint64_t>(claimed, bytes.size() - body);
-    if (id == "fmt " && present >= 16) byte_rate = le32(bytes, body + 8);
+    if (id == "fmt " && present >= 16) byte_rate = le::get32(bytes, body + 8);
     if (id == "data") {
       if (byte_rate == 0) return std::nullopt;
       return present * 1000 / byte_rate;
@@ -76,17 +60,17 @@ std::string silent_wav(std::uint64_t length_ms, std::uint32_t sample_rate) {
   const std::uint32_t byte_rate = sample_rate * 2;
   const auto data = static_cast<std::uint32_t>(length_ms * sample_rate / 1000 * 2);
   std::string out = "RIFF";
-  put32(out, 36 + data);
+  le::put32(out, 36 + data);
   out += "WAVEfmt ";
-  put32(out, 16);
-  put16(out, 1);  // PCM
-  put16(out, 1);  // mono
-  put32(out, sample_rate);
-  put32(out, byte_rate);
-  put16(out, 2);   // block align
-  put16(out, 16);  // bits per sample
+  le::put32(out, 16);
+  le::put16(out, 1);  // PCM
+  le::put16(out, 1);  // mono
+  le::put32(out, sample_rate);
+  le::put32(out, byte_rate);
+  le::put16(out, 2);   // block align
+  le::put16(out, 16);  // bits per sample
   out += "data";
-  put32(out, data);
+  le::put32(out, data);
   out.append(data, '\0');
   return out;
 }
