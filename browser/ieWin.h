@@ -107,7 +107,9 @@ bool IsAnchor(const web::Element& E);
 std::string HrefOf(const web::Element& E);
 // The document of gWebBrowser when it is an HTML document; null otherwise.
 std::shared_ptr<web::Document> CurrentHtmlDocument();
-// Outer HTML without blanks, lower-cased: the form the finders' markers are compared in.
+// A text without blanks, lower-cased: the form in which the finders compare markers and HTML.
+std::string Normalised(const std::string& text);
+// An element's outer HTML in that form.
 std::string NormalisedHtml(const web::Element& E);
 // The element's distance from the top of the document, summed over its offset parents.
 std::int32_t AbsoluteTop(const web::Element& E);

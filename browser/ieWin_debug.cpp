@@ -1,7 +1,6 @@
 // The page dump and the hidden debug controls of the browser form.
 #include "browser/ieWin.h"
 
-#include "common/TasbinCommLib.h"
 #include "platform/text.h"
 #include "platform/web/html_collection.h"
 
@@ -9,16 +8,17 @@ void TieWin_f::btnAppendClick(vcl::TObject*) {
   const auto document = CurrentHtmlDocument();
   if (!document) return;
   memLog->Lines.Clear();
-  const std::string close_marker = text::to_lower(RemoveSpaces(kTmallOverlayCloseMarker));
+  const std::string close_marker = Normalised(kTmallOverlayCloseMarker);
   std::shared_ptr<web::Element> last_close_link;
   const web::HtmlCollection all = document->all();
   for (int i = 0; i < all.length(); ++i) {
     const auto element = all.item(i);
     if (!element) continue;
     const std::string outer = element->outerHTML();
-    const std::string normalised = text::to_lower(RemoveSpaces(outer));
     memLog->Lines.Add(outer);
-    if (IsAnchor(*element) && text::contains(normalised, close_marker)) last_close_link = element;
+    if (IsAnchor(*element) && text::contains(Normalised(outer), close_marker)) {
+      last_close_link = element;
+    }
   }
   // The last overlay's close link: later overlays lie over earlier ones.
   if (last_close_link) last_close_link->click();

@@ -5,31 +5,20 @@
 #include "platform/text.h"
 #include "platform/web/html_collection.h"
 
-std::string NormalisedHtml(const web::Element& E) {
-  return text::to_lower(RemoveSpaces(E.outerHTML()));
-}
+std::string Normalised(const std::string& text) { return text::to_lower(RemoveSpaces(text)); }
+
+std::string NormalisedHtml(const web::Element& E) { return Normalised(E.outerHTML()); }
 
 namespace {
-
-std::string NormalisedMarker(const std::string& marker) {
-  return text::to_lower(RemoveSpaces(marker));
-}
-
-bool ContainsMarker(const std::string& normalised_html, const std::string& marker) {
-  return text::contains(normalised_html, NormalisedMarker(marker));
-}
 
 enum class Scope { body, whole_document };
 
 // The first anchor of the collection whose normalised HTML passes the test.
 template <typename Test>
 std::shared_ptr<web::Element> FirstAnchor(const web::Document& document, Scope scope, Test test) {
-  web::HtmlCollection all = document.all();
-  if (scope == Scope::body) {
-    const auto body = document.body();
-    if (!body) return nullptr;
-    all = body->all();
-  }
+  std::shared_ptr<web::Element> body;
+  if (scope == Scope::body && !(body = document.body())) return nullptr;
+  const web::HtmlCollection all = body ? body->all() : document.all();
   for (int i = 0; i < all.length(); ++i) {
     const auto element = all.item(i);
     if (!element || !IsAnchor(*element)) continue;
@@ -41,8 +30,9 @@ std::shared_ptr<web::Element> FirstAnchor(const web::Document& document, Scope s
 std::shared_ptr<web::Element> FindByMarker(Scope scope, const std::string& marker) {
   const auto document = CurrentHtmlDocument();
   if (!document) return nullptr;
+  const std::string wanted = Normalised(marker);
   return FirstAnchor(*document, scope,
-                     [&](const std::string& html) { return ContainsMarker(html, marker); });
+                     [&](const std::string& html) { return text::contains(html, wanted); });
 }
 
 }  // namespace
@@ -53,10 +43,12 @@ const char* const kTmallOverlayCloseMarker = "mui-dialog-close mui-overlay-close
 std::shared_ptr<web::Element> TieWin_f::FindFavoriteLink() {
   const auto document = CurrentHtmlDocument();
   if (!document) return nullptr;
-  return FirstAnchor(*document, Scope::body, [](const std::string& html) {
+  const std::string host = Normalised(gFavoriteHost);
+  const std::string add_favorite = Normalised("J_AddFavorite");
+  return FirstAnchor(*document, Scope::body, [&](const std::string& html) {
     return (text::contains(html, "收藏宝贝") || text::contains(html, "收藏商品")) &&
            text::contains(html, "id=") && text::contains(html, "favorite") &&
-           (ContainsMarker(html, gFavoriteHost) || ContainsMarker(html, "J_AddFavorite"));
+           (text::contains(html, host) || text::contains(html, add_favorite));
   });
 }
 
@@ -72,8 +64,9 @@ std::shared_ptr<web::Element> TieWin_f::FindDealRecordLink() {
   const auto document = CurrentHtmlDocument();
   if (!document) return nullptr;
   memLog->Lines.Clear();
+  const std::string deal_record = Normalised("成交记录");
   auto link = FirstAnchor(*document, Scope::body,
-                          [](const std::string& html) { return ContainsMarker(html, "成交记录"); });
+                          [&](const std::string& html) { return text::contains(html, deal_record); });
   if (link) memLog->Lines.Add(link->outerHTML());
   return link;
 }
