@@ -5,58 +5,59 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 
-TRunState RunState = rsStopped;
+// Values at process start: see RestoreProcessStartState below, which sets them all.
+TRunState RunState;
 
 const char* const HintPrefix = "[Velmira提示]>>";
 const char* const CutRequestPrefix = "[Velmira提示]>>请求发送截屏-->>";
 
 TieWin_f* ieWin_f = nullptr;
 
-HWND gMsgWnd = 0;
+HWND gMsgWnd;
 std::string gLastHint;
-bool gCutBusy = false;
+bool gCutBusy;
 std::string gMainItemURL;
 
 web::BrowserObjectPtr gWebBrowser;
 std::string gStepLabel;
-std::int32_t gStepSec = 0;
-std::int32_t gBodyHeight = 0;
-bool gKeywordSet = false;
-bool gItemFound = false;
+std::int32_t gStepSec;
+std::int32_t gBodyHeight;
+bool gKeywordSet;
+bool gItemFound;
 std::shared_ptr<web::Element> gFoundLink;
-std::int32_t gFoundLinkTop = 0;
+std::int32_t gFoundLinkTop;
 std::string gFoundItemURL;
 std::shared_ptr<web::Element> gNextPageLink;
-std::int32_t gSearchPageNo = 0;
-std::int64_t gWaitStartTick = 0;
-bool gScanDone = false;
-bool gMoveIssued = false;
-bool gFirstPageCut = false;
+std::int32_t gSearchPageNo;
+std::int64_t gWaitStartTick;
+bool gScanDone;
+bool gMoveIssued;
+bool gFirstPageCut;
 std::vector<std::string> gCompareURLs;
 std::vector<std::string> gOtherItemURLs;
 
-std::int32_t HomeWaitSec = 0;
-std::int32_t SearchWaitSec = 0;
-std::int32_t SearchScrollSec = 0;
-std::int32_t FoundWaitSec = 0;
-std::int32_t ItemWaitSec = 0;
+std::int32_t HomeWaitSec;
+std::int32_t SearchWaitSec;
+std::int32_t SearchScrollSec;
+std::int32_t FoundWaitSec;
+std::int32_t ItemWaitSec;
 
 std::string gSearchStr;
 std::string gShopName;
 std::string gMainItemId;
-std::int32_t MainItemBrowserSec = 60;
-bool IsCutPageMid = false, IsCutPageFooter = false, FavItem = false, IsCutReview = false,
-     IsCutDeal = false;
-std::int32_t OtherShopCount = 3;
-std::int32_t OtherShopBrowserSec = 50;
-bool IsCutOtherShopPageMid = false, IsCutOtherShopPageFooter = false;
-std::int32_t OtherItemCountInThisShop = 3;
-std::int32_t OtherItemBrowserSecInThisShop = 50;
-bool IsCutOtherItemPageMid = false, IsCutOtherItemPageFooter = false;
+std::int32_t MainItemBrowserSec;
+bool IsCutPageMid, IsCutPageFooter, FavItem, IsCutReview, IsCutDeal;
+std::int32_t OtherShopCount;
+std::int32_t OtherShopBrowserSec;
+bool IsCutOtherShopPageMid, IsCutOtherShopPageFooter;
+std::int32_t OtherItemCountInThisShop;
+std::int32_t OtherItemBrowserSecInThisShop;
+bool IsCutOtherItemPageMid, IsCutOtherItemPageFooter;
 
 namespace {
 
-// A reset desktop is a new process: every module variable takes its value at process start again.
+// Every module variable's value at process start. A reset desktop is a new process, so the
+// module takes these values again then.
 void RestoreProcessStartState() {
   RunState = rsStopped;
   ieWin_f = nullptr;  // the form belonged to the desktop just ended
@@ -95,7 +96,8 @@ void RestoreProcessStartState() {
   IsCutOtherItemPageMid = IsCutOtherItemPageFooter = false;
 }
 
-const bool kRestoredOnDesktopReset = [] {
+const bool kProcessStartState = [] {
+  RestoreProcessStartState();
   platform::on_desktop_reset(RestoreProcessStartState);
   return true;
 }();

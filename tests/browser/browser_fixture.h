@@ -19,14 +19,10 @@ class BrowserWindowTest : public FreshDesktop {
     vcl::reset_application();
     site_ = std::make_unique<sim::Site>();
     web::browser_environment().source = site_.get();
-    ieWin_f = nullptr;
-    ieWin_Initialize();
-    RunState = rsStopped;
-    gCutBusy = false;
+    ieWin_Initialize();  // the desktop's reset gave the module its process-start values
   }
   void TearDown() override {
     ieWin_Finalize();
-    ieWin_f = nullptr;  // the form belonged to the desktop just ended
     web::browser_environment().source = nullptr;
     FreshDesktop::TearDown();
   }

@@ -24,7 +24,6 @@ TEST_F(BrowserFrame, TitleBarLayoutsAtTwoWidths) {
   for (const auto& c : cases) {
     platform::reset_desktop({c.width, 1080, 40});
     vcl::reset_application();
-    ieWin_f = nullptr;
     ieWin_Initialize();
     for (int type = 0; type < 3; ++type) ShowIeWin(sim::home_url(), run_info(type));
     // Lay out every bar at the form's width, as each run's choice would.
