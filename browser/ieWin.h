@@ -98,10 +98,6 @@ extern std::int32_t OtherItemCountInThisShop;
 extern std::int32_t OtherItemBrowserSecInThisShop;
 extern bool IsCutOtherItemPageMid, IsCutOtherItemPageFooter;
 
-// Link tests on an element's outer HTML, case kept.
-bool IsItemLink(const web::Element& E);
-bool IsShopLink(const web::Element& E);
-bool IsNextPageLink(const web::Element& E);
 bool IsAnchor(const web::Element& E);
 // An anchor's "href" as text; empty without one.
 std::string HrefOf(const web::Element& E);
@@ -117,8 +113,6 @@ std::int32_t AbsoluteTop(const web::Element& E);
 // The next search-result page's address from the next-page link's href and the new page index.
 std::string NextSearchPageAddress(std::string href, std::int32_t page_no);
 
-// The favourites host a favourite link points to.
-extern const char* const gFavoriteHost;
 extern const char* const kTmallOverlayCloseMarker;
 
 void ieWin_Initialize();

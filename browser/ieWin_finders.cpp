@@ -37,13 +37,12 @@ std::shared_ptr<web::Element> FindByMarker(Scope scope, const std::string& marke
 
 }  // namespace
 
-const char* const gFavoriteHost = "favorite.taobao.com";
 const char* const kTmallOverlayCloseMarker = "mui-dialog-close mui-overlay-close";
 
 std::shared_ptr<web::Element> TieWin_f::FindFavoriteLink() {
   const auto document = CurrentHtmlDocument();
   if (!document) return nullptr;
-  const std::string host = Normalised(gFavoriteHost);
+  const std::string host = Normalised(kTaobaoFavoriteHost);
   const std::string add_favorite = Normalised("J_AddFavorite");
   return FirstAnchor(*document, Scope::body, [&](const std::string& html) {
     return (text::contains(html, "收藏宝贝") || text::contains(html, "收藏商品")) &&

@@ -7,8 +7,8 @@
 namespace {
 
 // The four hosts a page of the run must be on.
-const char* const kGateHosts[] = {"www.taobao.com", "s.taobao.com", "item.taobao.com",
-                                  "detail.tmall.com"};
+const char* const kGateHosts[] = {kTaobaoHomeHost, kTaobaoSearchHost, kTaobaoItemHost,
+                                  kTmallItemHost};
 
 void PageReset() {
   gStepSec = 0;

@@ -74,9 +74,10 @@ void CollectOtherItems(BrowseStep& step) {
   for (int i = 0; i < all.length(); ++i) {
     const auto element = all.item(i);
     if (!element || !IsAnchor(*element)) continue;
-    const std::string html = text::to_lower(element->outerHTML());
+    const std::string outer = element->outerHTML();
+    const std::string html = text::to_lower(outer);
     if (text::contains(html, "href=\"#\"")) continue;
-    if (!IsItemLink(*element)) continue;
+    if (!IsItemLink(outer)) continue;
     if (text::contains(html, "class=\"pingjia\"")) continue;
     if (text::contains(html, page_url)) continue;
     if (text::contains(html, found_url)) continue;

@@ -5,10 +5,6 @@
 #include "platform/text.h"
 #include "platform/web/html_collection.h"
 
-bool IsItemLink(const web::Element& E) { return IsItemLinkHtml(E.outerHTML()); }
-bool IsShopLink(const web::Element& E) { return IsShopLinkHtml(E.outerHTML()); }
-bool IsNextPageLink(const web::Element& E) { return IsNextPageLinkHtml(E.outerHTML()); }
-
 bool IsAnchor(const web::Element& E) { return text::to_lower(E.tagName()) == "a"; }
 
 std::string HrefOf(const web::Element& E) { return E.getAttribute("href").value_or(std::string()); }
@@ -35,9 +31,10 @@ void TieWin_f::ScanSearchResults(const std::string& ShopName) {
   for (int i = 0; i < all.length(); ++i) {
     const auto element = all.item(i);
     if (!element || !IsAnchor(*element)) continue;
+    const std::string outer = element->outerHTML();
+    const std::string lower = text::to_lower(outer);
 
-    if (IsItemLink(*element)) {
-      const std::string lower = text::to_lower(element->outerHTML());
+    if (IsItemLink(outer)) {
       const bool review_or_picture =
           text::contains(lower, "class=\"pingjia\"") || text::contains(lower, "<img src=\"");
       if (!review_or_picture) last_item_link = element;
@@ -45,11 +42,11 @@ void TieWin_f::ScanSearchResults(const std::string& ShopName) {
     }
 
     // A shop link before any item link decides nothing and may still be the next-page link.
-    if (IsShopLink(*element) && last_item_link) {
+    if (IsShopLink(outer) && last_item_link) {
       const std::string item_url = HrefOf(*last_item_link);
       const bool is_match =
           gMainItemId.empty()
-              ? text::contains(text::to_lower(element->outerHTML()), lower_shop)
+              ? text::contains(lower, lower_shop)
               : GetItemIdFromUrl(item_url) == gMainItemId;
       if (is_match) {
         gItemFound = true;
@@ -64,7 +61,7 @@ void TieWin_f::ScanSearchResults(const std::string& ShopName) {
       continue;
     }
 
-    if (IsNextPageLink(*element)) {
+    if (IsNextPageLink(outer)) {
       gNextPageLink = element;
       if (gItemFound) break;
     }

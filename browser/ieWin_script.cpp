@@ -14,9 +14,6 @@ using vcl::IntToStr;
 
 namespace {
 
-const char* const kHomeHost = "www.taobao.com";
-const char* const kSearchHost = "s.taobao.com";
-
 // Delphi-style Pos() > 1: the text occurs, starting at the second character or later.
 bool ContainsPastFirst(const std::string& hay, const std::string& needle) {
   const std::size_t at = text::find(hay, needle);
@@ -35,22 +32,21 @@ std::string NextSearchPageAddress(std::string href, std::int32_t page_no) {
 
 void TieWin_f::RunBrowseStep() {
   if (RunState != rsRunning || gCutBusy) return;
-  if (!gWebBrowser) return;
-  const auto document = gWebBrowser->Document();
-  if (!document || !document->isHTML()) return;
+  const auto document = CurrentHtmlDocument();
+  if (!document) return;
 
   BrowseStep step{*this, *document, {}, 0};
   try {
     if (const auto body = document->body()) step.html = body->outerHTML();
   } catch (const std::exception&) {
-    step.html.clear();
+    // Unreadable: the step goes on with no HTML.
   }
   ++gStepSec;
   step.N = gStepSec;
   if (step.N % 2 == 0) MeasureBodyHeight(*document);
   const std::string url = text::to_lower(document->URL());
 
-  if (ContainsPastFirst(url, kHomeHost)) {
+  if (ContainsPastFirst(url, kTaobaoHomeHost)) {
     try {
       HomePagePhase(step);
       return;
@@ -58,7 +54,7 @@ void TieWin_f::RunBrowseStep() {
       // The phase ends; the next phase's test follows.
     }
   }
-  if (ContainsPastFirst(text::to_lower(document->URL()), kSearchHost)) {
+  if (ContainsPastFirst(text::to_lower(document->URL()), kTaobaoSearchHost)) {
     try {
       SearchPagePhase(step);
       return;

@@ -3,27 +3,39 @@
 
 #include "platform/text.h"
 
+const char* const kTaobaoHomeHost = "www.taobao.com";
+const char* const kTaobaoSearchHost = "s.taobao.com";
+const char* const kTaobaoItemHost = "item.taobao.com";
+const char* const kTmallItemHost = "detail.tmall.com";
+const char* const kTaobaoFavoriteHost = "favorite.taobao.com";
+
 std::string gTaobaoItemURLSign;
 std::string gTmallItemURLSign;
 std::string gNextPageSign;
 
 void SetDefaultPageSigns() {
-  gTaobaoItemURLSign = "item.taobao.com/item.htm";
-  gTmallItemURLSign = "detail.tmall.com/item.htm";
+  gTaobaoItemURLSign = std::string(kTaobaoItemHost) + "/item.htm";
+  gTmallItemURLSign = std::string(kTmallItemHost) + "/item.htm";
   gNextPageSign = "title=\"下一页\"";
 }
 
-bool IsItemLinkHtml(const std::string& outer_html) {
-  return text::contains(outer_html, gTaobaoItemURLSign) ||
-         text::contains(outer_html, gTmallItemURLSign);
+namespace {
+
+// Either item sign, as stored, anywhere in the text.
+bool HasItemSign(const std::string& text) {
+  return text::contains(text, gTaobaoItemURLSign) || text::contains(text, gTmallItemURLSign);
 }
 
-bool IsShopLinkHtml(const std::string& outer_html) {
+}  // namespace
+
+bool IsItemLink(const std::string& outer_html) { return HasItemSign(outer_html); }
+
+bool IsShopLink(const std::string& outer_html) {
   return (text::contains(outer_html, "shop") || text::contains(outer_html, "store")) &&
          text::contains(outer_html, "http://");
 }
 
-bool IsNextPageLinkHtml(const std::string& outer_html) {
+bool IsNextPageLink(const std::string& outer_html) {
   return text::contains(outer_html, gNextPageSign);
 }
 
@@ -37,7 +49,4 @@ std::string GetItemIdFromUrl(const std::string& url) {
   return lower.substr(at + 3, end - at - 3);
 }
 
-bool IsItemPageUrl(const std::string& lower_url) {
-  return text::contains(lower_url, gTaobaoItemURLSign) ||
-         text::contains(lower_url, gTmallItemURLSign);
-}
+bool IsItemPageUrl(const std::string& lower_url) { return HasItemSign(lower_url); }

@@ -42,16 +42,16 @@ TEST_F(LinkSigns, LinkTestsKeepCase) {
       {R"(<a href="http://item.taobao.com/item.htm?id=1" data-x="shop">x</a>)", true, true, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsItemLinkHtml(c.html), c.item) << c.html;
-    EXPECT_EQ(IsShopLinkHtml(c.html), c.shop) << c.html;
-    EXPECT_EQ(IsNextPageLinkHtml(c.html), c.next) << c.html;
+    EXPECT_EQ(IsItemLink(c.html), c.item) << c.html;
+    EXPECT_EQ(IsShopLink(c.html), c.shop) << c.html;
+    EXPECT_EQ(IsNextPageLink(c.html), c.next) << c.html;
   }
 }
 
 TEST_F(LinkSigns, EmptySignsMatchNothing) {
   gTaobaoItemURLSign.clear();
   gTmallItemURLSign.clear();
-  EXPECT_FALSE(IsItemLinkHtml("anything"));
+  EXPECT_FALSE(IsItemLink("anything"));
   EXPECT_FALSE(IsItemPageUrl("http://item.taobao.com/item.htm?id=1"));
 }
 
