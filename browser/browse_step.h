@@ -15,6 +15,7 @@ struct BrowseStep {
   std::int32_t N = 0;  // gStepSec after the prologue raised it
 
   void ScrollTo(std::int32_t y) { document.parentWindow().scrollTo(0, y); }
+  void Navigate(const std::string& address) { document.parentWindow().navigate(address); }
   void PostHint(const std::string& line) { form.PostHint(line); }
   void RequestCut(const std::string& tag) { form.RequestCut(tag); }
 };

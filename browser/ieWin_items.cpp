@@ -29,14 +29,9 @@ struct Cycle {
   std::int32_t k() const { return S - W; }
   std::int32_t mid() const { return B / 2; }
   std::int32_t n() const { return S - W - B; }
-  std::int32_t t() const { return 5 - n(); }
   // Only asked on browsing ticks, where B is at least 2.
   std::int32_t y() const { return (gBodyHeight / B) * k(); }
 };
-
-void Navigate(BrowseStep& step, const std::string& address) {
-  step.document.parentWindow().navigate(address);
-}
 
 // A found link is brought into view before it is clicked, then the dialog or tab it opens is
 // given a second to show.
@@ -188,7 +183,7 @@ void CompareEndOfPage(BrowseStep& step, std::string line, std::int32_t n) {
   const std::string address = to_compare ? gCompareURLs[static_cast<std::size_t>(j - 1)] : gFoundItemURL;
   gStepLabel = next;
   gStepSec = 0;
-  Navigate(step, address);
+  step.Navigate(address);
 }
 
 void MainEndOfPage(BrowseStep& step, std::string line, std::int32_t n) {
@@ -209,7 +204,7 @@ void MainEndOfPage(BrowseStep& step, std::string line, std::int32_t n) {
     Sleep(100);
     gStepSec = 0;
     gStepLabel = std::string(kOtherStem) + "1";
-    Navigate(step, address);
+    step.Navigate(address);
     return;
   }
   if (n >= 10) {
@@ -243,7 +238,7 @@ void OtherEndOfPage(BrowseStep& step, std::string line, std::int32_t n) {
     if (t <= 0) {
       gStepLabel = next;
       gStepSec = 0;
-      Navigate(step, address);
+      step.Navigate(address);
       return;
     }
   } else if (n >= 10) {

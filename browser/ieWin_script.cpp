@@ -143,7 +143,6 @@ void HomePagePhase(BrowseStep& step) {
 }
 
 void SearchPagePhase(BrowseStep& step) {
-  web::Document& document = step.document;
   const std::int32_t N = step.N;
   std::string line = "打开淘宝搜索页" + IntToStr(gSearchPageNo + 1) + "成功(" + IntToStr(N) +
                      "秒), 搜索关键字=" + gSearchStr + ", 店名=" + gShopName;
@@ -199,7 +198,7 @@ void SearchPagePhase(BrowseStep& step) {
     } else {
       const std::string address = NextSearchPageAddress(href, gSearchPageNo);
       gStepSec = 0;
-      document.parentWindow().navigate(address);
+      step.Navigate(address);
     }
     return;
   }
