@@ -95,7 +95,6 @@ void CollectOtherItems(BrowseStep& step) {
 }
 
 struct PhaseTexts {
-  ItemKind kind;
   std::int32_t B;
   bool mid_flag;
   bool foot_flag;
@@ -110,19 +109,19 @@ PhaseTexts PhaseFor(ItemKind kind, std::int32_t S, std::int32_t W) {
   const std::string k = IntToStr(S - W);
   switch (kind) {
     case ItemKind::compare:
-      return {kind, OtherShopBrowserSec, IsCutOtherShopPageMid, IsCutOtherShopPageFooter,
+      return {OtherShopBrowserSec, IsCutOtherShopPageMid, IsCutOtherShopPageFooter,
               "打开{" + gStepLabel + "}商品页面成功(" + secs + "秒)",
               ", 将在" + left + "秒后滚动浏览商品页面...",
               ", 正在滚动浏览商品页面中(" + k + "秒)..."};
     case ItemKind::main:
-      return {kind, MainItemBrowserSec, IsCutPageMid, IsCutPageFooter,
+      return {MainItemBrowserSec, IsCutPageMid, IsCutPageFooter,
               "打开所找商品页成功(" + secs + "秒), 搜索关键字=" + gSearchStr + ", 店名=" + gShopName,
               ", 将在" + left + "后滚动浏览商品页面...",
               ", 正在滚动浏览商品页面中(" + k + "秒)..."};
     case ItemKind::other:
       break;
   }
-  return {kind, OtherItemBrowserSecInThisShop, IsCutOtherItemPageMid, IsCutOtherItemPageFooter,
+  return {OtherItemBrowserSecInThisShop, IsCutOtherItemPageMid, IsCutOtherItemPageFooter,
           "打开<" + gStepLabel + ">成功(" + secs + "秒), 店名=" + gShopName,
           ", 将在" + left + "后滚动浏览...", ", 正在滚动浏览中(" + k + "秒)..."};
 }
