@@ -89,6 +89,14 @@ class PageGate : public BrowserWindowTest {
     platform::run_until([] { return !ieWin_f->wb->Busy(); }, 5000);
   }
 
+  // A running run on the page at the address, its first step taken.
+  void run_on(const std::string& address) {
+    open(2);
+    RunState = rsRunning;
+    load(address);
+    platform::run_until([] { return gStepSec >= 1; }, 2000);
+  }
+
   const GateEvent& last_top_event() const {
     for (auto it = events_.rbegin(); it != events_.rend(); ++it)
       if (it->top_level) return *it;
@@ -230,10 +238,7 @@ TEST_F(PageGate, FirstGatedPageStartsTheTimerAndItsFirstStepComesOneIntervalLate
 TEST_F(PageGate, PageResetClearsThePageStateOnlyAndKeepsTheTimersBeat) {
   serve("http://item.taobao.com/a.htm", "短裙A-淘宝网");
   serve("http://item.taobao.com/b.htm", "短裙B-淘宝网");
-  open(2);
-  RunState = rsRunning;
-  load("http://item.taobao.com/a.htm");
-  platform::run_until([] { return gStepSec >= 1; }, 2000);
+  run_on("http://item.taobao.com/a.htm");
   const std::uint64_t step_done_ms = platform::now_ms();
 
   const auto body = ieWin_f->wb->Document()->body();
@@ -279,10 +284,7 @@ TEST_F(PageGate, PageResetClearsThePageStateOnlyAndKeepsTheTimersBeat) {
 
 TEST_F(PageGate, TicksDoNothingUnlessRunningAndFreeThenTheNextTickSteps) {
   serve("http://item.taobao.com/a.htm", "短裙-淘宝网");
-  open(2);
-  RunState = rsRunning;
-  load("http://item.taobao.com/a.htm");
-  platform::run_until([] { return gStepSec >= 1; }, 2000);
+  run_on("http://item.taobao.com/a.htm");
   struct Case {
     TRunState state;
     bool cut_busy;
@@ -307,10 +309,7 @@ TEST_F(PageGate, TicksDoNothingUnlessRunningAndFreeThenTheNextTickSteps) {
 TEST_F(PageGate, StepThatThrowsLeavesTheTimerRunning) {
   serve("http://item.taobao.com/a.htm", "短裙A-淘宝网");
   serve("http://item.taobao.com/b.htm", "短裙B-淘宝网");
-  open(2);
-  RunState = rsRunning;
-  load("http://item.taobao.com/a.htm");
-  platform::run_until([] { return gStepSec >= 1; }, 2000);
+  run_on("http://item.taobao.com/a.htm");
   ieWin_f->wb->engine().fail_dom_calls();
   EXPECT_ANY_THROW(ieWin_f->wb->Document()->URL());  // what the step reads fails from now on
   const std::uint64_t ticks = ieWin_f->timDoc->ticks();
