@@ -154,6 +154,12 @@ HWND ShowIeWin(const std::string& StartURL, TRunInfo RunInfo) {
   IsCutOtherItemPageMid = RunInfo.IsCutOtherItemPageMid;
   IsCutOtherItemPageFooter = RunInfo.IsCutOtherItemPageFooter;
 
+  // A fresh start begins a new search, also when it starts on a search-result page: the last
+  // run's page number and comparison addresses must not carry over.
+  gSearchPageNo = 0;
+  gFirstPageCut = false;
+  gCompareURLs.clear();
+
   gStepLabel.clear();
   ieWin_f->wb->Navigate(StartURL);
   return ieWin_f->Handle();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -46,17 +48,42 @@ constexpr MsgKind mkYesNoCancel = 7;
 std::int32_t ShowMsgBox(const std::string& Text, MsgKind Kind);
 
 // Window search by executable, class and title criteria.
-struct WindowCriteria {
+
+// One criterion of the search: a fixed-size field, so whatever is put into it, by assignment
+// or by construction, it keeps at most its first 250 characters.
+class CriterionText {
+ public:
   static constexpr std::size_t kCapacity = 250;
-  std::string ExeName;
-  std::string WndClass;
-  std::string WndTitle;
-  // Assigning a longer text keeps its first 250 characters, as the fixed-size fields did.
-  void SetExeName(const std::string& s) { ExeName = s.substr(0, kCapacity); }
-  void SetWndClass(const std::string& s) { WndClass = s.substr(0, kCapacity); }
-  void SetWndTitle(const std::string& s) { WndTitle = s.substr(0, kCapacity); }
+  CriterionText() = default;
+  CriterionText(std::string_view s) : text_(s.substr(0, kCapacity)) {}
+  CriterionText(const std::string& s) : CriterionText(std::string_view(s)) {}
+  CriterionText(const char* s) : CriterionText(std::string_view(s)) {}
+  CriterionText& operator=(std::string_view s) {
+    text_.assign(s.substr(0, kCapacity));
+    return *this;
+  }
+  CriterionText& operator=(const std::string& s) { return *this = std::string_view(s); }
+  CriterionText& operator=(const char* s) { return *this = std::string_view(s); }
+  operator const std::string&() const { return text_; }
+  const std::string& str() const { return text_; }
+  bool empty() const { return text_.empty(); }
+  std::size_t size() const { return text_.size(); }
+  friend bool operator==(const CriterionText& a, std::string_view b) { return a.text_ == b; }
+  friend std::ostream& operator<<(std::ostream& out, const CriterionText& t) { return out << t.text_; }
+
+ private:
+  std::string text_;
 };
 
+struct WindowCriteria {
+  static constexpr std::size_t kCapacity = CriterionText::kCapacity;
+  CriterionText ExeName;
+  CriterionText WndClass;
+  CriterionText WndTitle;
+  void SetExeName(const std::string& s) { ExeName = s; }
+  void SetWndClass(const std::string& s) { WndClass = s; }
+  void SetWndTitle(const std::string& s) { WndTitle = s; }
+};
 extern HWND gFoundWnd;
 
 HWND FindWindowByCriteria(WindowCriteria Criteria);

@@ -267,6 +267,19 @@ bool delete_file(std::string_view path) {
   return fs::remove(host, ec) && !ec;
 }
 
+bool replace_file(std::string_view from, std::string_view to) {
+  const auto from_parts = split_path(from);
+  const auto to_parts = split_path(to);
+  if (!from_parts || !to_parts || to_parts->empty()) return false;
+  if (protected_path(*from_parts) || protected_path(*to_parts)) return false;
+  const std::string from_host = resolve(*from_parts);
+  const std::string to_host = resolve(*to_parts);
+  if (!host_is_file(from_host) || to_host.empty() || host_is_directory(to_host)) return false;
+  std::error_code ec;
+  fs::rename(from_host, to_host, ec);
+  return !ec;
+}
+
 void set_read_only(std::string_view path, bool read_only) {
   const auto parts = split_path(path);
   if (!parts) return;
@@ -305,6 +318,12 @@ int SetCurrentDirectoryA(const char* path) {
 
 int CreateDirectoryA(const char* path, void*) {
   return path != nullptr && platform::create_directory(path) ? 1 : 0;
+}
+
+int MoveFileExA(const char* from, const char* to, std::uint32_t flags) {
+  if (from == nullptr || to == nullptr) return 0;
+  if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && platform::file_exists(to)) return 0;
+  return platform::replace_file(from, to) ? 1 : 0;
 }
 
 int DeleteFileA(const char* path) { return path != nullptr && platform::delete_file(path) ? 1 : 0; }

@@ -53,6 +53,9 @@ bool create_directories(std::string_view path);
 // Deletes a file (not a folder). Refused for a read-only file or one under a read-only folder.
 bool delete_file(std::string_view path);
 
+// Moves a file to another path in one step, replacing a file there. Refused when the source
+// is missing, or either path (or a folder above it) is read-only.
+bool replace_file(std::string_view from, std::string_view to);
 // Fault knob: a read-only file refuses writes and deletion; a read-only folder refuses them
 // for everything beneath it. The mark holds for the path whether or not it exists yet.
 void set_read_only(std::string_view path, bool read_only);
@@ -74,4 +77,6 @@ std::uint32_t GetCurrentDirectoryA(std::uint32_t size, char* buffer);
 int SetCurrentDirectoryA(const char* path);  // the folder must exist
 int CreateDirectoryA(const char* path, void* security_attributes);
 int DeleteFileA(const char* path);
+constexpr std::uint32_t MOVEFILE_REPLACE_EXISTING = 0x1u;
+int MoveFileExA(const char* from, const char* to, std::uint32_t flags);
 std::uint32_t GetFileAttributesA(const char* path);
