@@ -1,0 +1,213 @@
+// Run control: the checks of Run, fresh start and resume, Pause, Stop and closing.
+#include "platform/sound.h"
+#include "sim/site.h"
+#include "tests/console/console_fixture.h"
+
+namespace {
+
+class RunControl : public ConsoleTest {
+ protected:
+  void ExpectNothingStarted(TMain_f& f) {
+    EXPECT_EQ(RunState, rsStopped);
+    EXPECT_TRUE(f.btnRun->Enabled);
+    EXPECT_FALSE(f.btnStop->Enabled);
+    EXPECT_EQ(f.IeWnd, 0u);
+  }
+};
+
+// Each failed input check shows its warning and changes nothing else.
+TEST_F(RunControl, InputChecksWarnAndStopThere) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  struct Case {
+    std::function<void()> setup;
+    std::string warning;
+  } cases[] = {
+      {[&] { f.dxeSearchStr->Text = ""; }, "请填写好搜索关键字"},
+      {[&] { f.dxeShopName->Text = ""; }, "请填写好店名"},
+      {[&] { f.ckbIsLockItemId->Checked = true; },  // the placeholder is no number
+       "请填写好要锁定搜索的主商品id\n\n(提示：商品id通常为纯数字)"},
+      {[&] { f.ckbIsLockItemId->Checked = true; f.dxeMainItemId->Text = "12a"; },
+       "请填写好要锁定搜索的主商品id\n\n(提示：商品id通常为纯数字)"},
+      {[&] { f.ckbBeginOfThisPage->Checked = true; }, "请填写好要开始搜索主商品的网址！"},
+      {[&] {
+         f.ckbBeginOfThisPage->Checked = true;
+         f.dxeBeginOfThisPageURL->Text = "http://www.taobao.com/search?q=x";
+       },
+       "请填写好要开始搜索主商品的网址！"},
+  };
+  for (const Case& c : cases) {
+    f.LoadSettings();
+    f.ckbIsLockItemId->Checked = false;
+    f.ckbBeginOfThisPage->Checked = false;
+    f.dxeMainItemId->Text = "输入商品id";
+    f.dxeBeginOfThisPageURL->Text = "要开始搜索的网址";
+    c.setup();
+    platform::reset_message_boxes();
+    f.btnRun->Click();
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{c.warning});
+    EXPECT_TRUE(platform::message_boxes()[0].through_application);
+    EXPECT_EQ(Lines(*f.memLog), std::vector<std::string>{"[运行日志]"});
+    EXPECT_EQ(f.pc_main->ActivePage.get(), f.tbMain);
+    ExpectNothingStarted(f);
+  }
+}
+
+// Blanks count as content; a locked id loses its blanks; 12.5 is a number; an address in upper
+// case passes.
+TEST_F(RunControl, InputsThatPass) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  f.dxeSearchStr->Text = "   ";
+  f.ckbIsLockItemId->Checked = true;
+  f.dxeMainItemId->Text = " 12 .5 ";
+  f.ckbBeginOfThisPage->Checked = true;
+  f.dxeBeginOfThisPageURL->Text = "HTTP://S.TAOBAO.COM/SEARCH?Q=X";
+  f.btnRun->Click();
+  EXPECT_TRUE(platform::message_boxes().empty());
+  EXPECT_EQ(f.dxeMainItemId->Text.get(), "12.5");
+  EXPECT_EQ(RunState, rsRunning);
+  EXPECT_EQ(gMainItemId, "12.5");
+  EXPECT_EQ(gSearchStr, "   ");
+}
+
+TEST_F(RunControl, AFreshStartWithoutTheContactsWindowLogsAndStops) {
+  TMain_f& f = StartConsole();
+  OpenChatWindow("AliIM.exe", "StandardFrame", "暮云裁衣坊掌柜-店小二");
+  platform::reset_sound();
+  f.btnRun->Click();
+  const std::string missing = "!!!找不到 昵称=验货小组 的QQ对话窗口！请先确认是否已打开！";
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{missing});
+  EXPECT_EQ(Lines(*f.memLog),
+            (std::vector<std::string>{"<<2014-05-01 08:30:00>>", "开始运行...", missing}));
+  EXPECT_EQ(f.memCutLog->Lines.Count(), 0);
+  EXPECT_EQ(f.pc_main->ActivePage.get(), f.tbLog);
+  EXPECT_TRUE(platform::sound_log().empty());
+  ExpectNothingStarted(f);
+}
+
+TEST_F(RunControl, AFreshStartWithoutTheWangWangWindowLogsAndStops) {
+  TMain_f& f = StartConsole();
+  const HWND qq = OpenChatWindow("QQ.exe", "TXGuiFoundation", "验货小组");
+  f.btnRun->Click();
+  const auto log = Lines(*f.memLog);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2], "√ 捕捉到 昵称=验货小组 的QQ对话窗口(句柄=" + std::to_string(qq) + ")");
+  EXPECT_EQ(log[3], "!!!找不到 账号=暮云裁衣坊掌柜 的旺旺聊天窗口！请先确认是否已打开！");
+  ExpectNothingStarted(f);
+}
+
+// Fresh start, pause, a resume whose chat window is gone, a resume that passes.
+TEST_F(RunControl, PauseAndResumeKeepTheLogs) {
+  TMain_f& f = StartConsole();
+  OpenChatWindow("AliIM.exe", "StandardFrame", "暮云裁衣坊掌柜-店小二");
+  const HWND qq = OpenChatWindow("QQ.exe", "TXGuiFoundation", "验货小组");
+  f.btnRun->Click();
+  ASSERT_EQ(RunState, rsRunning);
+  EXPECT_FALSE(f.btnRun->Enabled);
+  EXPECT_TRUE(f.btnPause->Enabled);
+  EXPECT_TRUE(f.btnStop->Enabled);
+  EXPECT_FALSE(f.ckbBeginOfThisPage->Enabled);
+  EXPECT_EQ(f.ChatWnd, 0u);
+  EXPECT_EQ(f.WangWangWnd, 0u);
+  const HWND browser = f.IeWnd;
+  PostCut("[Velmira提示]>>请求发送截屏-->>首个搜索页页头");
+  f.VoiceCompareDone = true;
+
+  f.btnPause->Click();
+  EXPECT_EQ(RunState, rsPaused);
+  EXPECT_EQ(Lines(*f.memLog).back(), "暂停运行...");
+  EXPECT_TRUE(f.btnRun->Enabled);
+  EXPECT_FALSE(f.btnPause->Enabled);
+  EXPECT_TRUE(f.btnStop->Enabled);
+
+  DestroyWindow(qq);
+  f.btnRun->Click();
+  EXPECT_EQ(RunState, rsPaused);
+  EXPECT_TRUE(f.btnRun->Enabled);
+
+  OpenChatWindow("QQ.exe", "TXGuiFoundation", "验货小组");
+  const std::size_t before = f.memLog->Lines.Count();
+  platform::reset_sound();
+  f.btnRun->Click();
+  EXPECT_EQ(RunState, rsRunning);
+  EXPECT_EQ(f.IeWnd, browser);
+  EXPECT_EQ(f.memCutLog->Lines.Count(), 1);
+  EXPECT_EQ(Lines(*f.memLog)[before + 1], "继续运行(暂停后)...");
+  EXPECT_FALSE(f.VoiceCompareDone);
+  ASSERT_EQ(platform::sound_log().size(), 1u);
+  EXPECT_EQ(platform::sound_log()[0].path, ".\\语音文件\\软件继续运行.wav");
+}
+
+// Stop and close ask while a browser window is held; No changes nothing.
+TEST_F(RunControl, StopAndCloseAnsweredNoChangeNothing) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  f.btnRun->Click();
+  AnswerQuestionsWith(IDNO);
+  const auto log = Lines(*f.memLog);
+  f.btnStop->Click();
+  f.Close();
+  EXPECT_EQ(platform::message_boxes().size(), 2u);
+  EXPECT_EQ(Lines(*f.memLog), log);
+  EXPECT_EQ(RunState, rsRunning);
+  EXPECT_TRUE(f.Visible);
+  EXPECT_FALSE(vcl::Application->Terminated());
+
+  AnswerQuestionsWith(IDYES);
+  f.btnStop->Click();
+  EXPECT_EQ(RunState, rsStopped);
+  EXPECT_EQ(f.IeWnd, 0u);
+  const auto after = Lines(*f.memLog);
+  EXPECT_EQ(std::vector<std::string>(after.end() - 2, after.end()),
+            (std::vector<std::string>{"终止运行...", "关闭ie..."}));
+  platform::run_until_idle();
+  EXPECT_FALSE(IsWindowVisible(ieWin_f->Handle()));  // hidden, kept for the next run
+  EXPECT_TRUE(f.btnRun->Enabled);
+  EXPECT_FALSE(f.btnPause->Enabled);
+  EXPECT_FALSE(f.btnStop->Enabled);
+  EXPECT_TRUE(f.ckbBeginOfThisPage->Enabled);
+}
+
+TEST_F(RunControl, ClosingWithoutABrowserWindowAsksNothing) {
+  TMain_f& f = StartConsole();
+  f.Close();
+  EXPECT_TRUE(platform::message_boxes().empty());
+  EXPECT_EQ(Lines(*f.memLog).back(), "终止运行...");
+  EXPECT_TRUE(vcl::Application->Terminated());
+}
+
+// A second fresh start on a search-result page begins a new search from that page, whatever
+// page the first run had reached.
+TEST_F(RunControl, ASecondFreshStartOnASearchPagePagesFromTheFirstPage) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  AnswerQuestionsWith(IDYES);
+  f.btnRun->Click();
+  platform::run_until([] { return gSearchPageNo >= 2; }, 30 * 60 * 1000);
+
+  f.btnStop->Click();
+  f.ckbBeginOfThisPage->Click();
+  f.dxeBeginOfThisPageURL->Text = sim::search_url("纯棉连衣裙");
+  f.btnRun->Click();
+  EXPECT_EQ(gSearchPageNo, 0);
+  EXPECT_TRUE(gCompareURLs.empty());
+  platform::run_until(
+      [&] {
+        for (const auto& line : f.memLog->Lines.items()) {
+          if (text::contains(line, "打开淘宝搜索页")) return true;
+        }
+        return false;
+      },
+      5 * 60 * 1000);
+  bool first_page = false;
+  for (const auto& line : f.memLog->Lines.items()) {
+    if (text::contains(line, "打开淘宝搜索页")) {
+      first_page = text::contains(line, "打开淘宝搜索页1成功");
+      break;
+    }
+  }
+  EXPECT_TRUE(first_page);
+}
+
+}  // namespace
