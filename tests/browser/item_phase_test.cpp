@@ -706,9 +706,9 @@ TEST_F(ItemRuns, ShortListsEndTheirStageEarlyAndSayHowManyWereFound) {
   run.MainItemBrowserSec = 4;
   run.OtherItemCountInThisShop = 3;
   run.OtherItemBrowserSecInThisShop = 4;
-  gCompareURLs = {c1};
   gFoundItemURL = main_url;
   ShowIeWin(c1, run);
+  gCompareURLs = {c1};  // the run stands on its first comparison item
   gStepLabel = "货比N家1";
   RunState = rsRunning;
   platform::run_until([&] { return console_->done_count() > 0; }, 30 * 60 * 1000);

@@ -105,17 +105,13 @@ TEST_F(Settings, AFreshSaveWritesEveryKeyInOrderAndTheLinesWithCrLf) {
 }
 
 TEST_F(Settings, AnEmptyMemoComesBackEmpty) {
-  {
-    TMain_f& f = StartConsole();
-    f.memWangWangMsg->Clear();
-    f.btnSave->Click();
-  }
+  TMain_f& f = StartConsole();
+  f.memWangWangMsg->Clear();
+  f.btnSave->Click();
   EXPECT_EQ(ReadDrive(kCanned), "");
-  vcl::reset_application();
-  vcl::Application->Handle();
-  vcl::Application->CreateForm(&Main_f);
-  Main_f->Show();
-  EXPECT_EQ(Main_f->memWangWangMsg->Lines.Count(), 0);
+  f.memWangWangMsg->Lines.set_items({"表单的行"});
+  f.LoadSettings();  // as the next start loads it
+  EXPECT_EQ(f.memWangWangMsg->Lines.Count(), 0);
 }
 
 // A refused settings write ends the save at that key with the error report; the canned lines
