@@ -177,6 +177,32 @@ TEST_F(RunControl, ClosingWithoutABrowserWindowAsksNothing) {
   EXPECT_TRUE(vcl::Application->Terminated());
 }
 
+// The browser type counts at a fresh start only: the icon and the title bar follow it then.
+TEST_F(RunControl, TheBrowserTypeCountsAtTheNextFreshStart) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  AnswerQuestionsWith(IDYES);
+  const auto icon = [] { return vcl::Application->Icon.source(); };
+  f.btnRun->Click();
+  EXPECT_EQ(icon(), f.icoIE->Picture.source());
+  f.btnPause->Click();
+  f.dxeBrowserType->PickItem(2);
+  f.btnRun->Click();  // resume
+  EXPECT_EQ(icon(), f.icoIE->Picture.source());
+  EXPECT_TRUE(ieWin_f->pnlTitle->Visible);
+
+  f.btnStop->Click();
+  f.btnRun->Click();
+  EXPECT_EQ(icon(), f.icoHH->Picture.source());
+  EXPECT_TRUE(ieWin_f->pnlTitle_HH->Visible);
+
+  f.btnStop->Click();
+  f.dxeBrowserType->Text = "火狐";  // not a number: the IE-like bar
+  f.btnRun->Click();
+  EXPECT_EQ(icon(), f.icoIE->Picture.source());
+  EXPECT_TRUE(ieWin_f->pnlTitle->Visible);
+}
+
 // A second fresh start on a search-result page begins a new search from that page, whatever
 // page the first run had reached.
 TEST_F(RunControl, ASecondFreshStartOnASearchPagePagesFromTheFirstPage) {
