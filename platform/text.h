@@ -27,9 +27,18 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
                         bool ignore_case = false);
 
 // GBK (code page 936) <-> UTF-8. Characters GBK lacks become '?'; bytes that are not valid
-// in the source encoding become '?' too, so a conversion never fails.
+// in the source encoding become '?' too, so a conversion never fails. Runs of ASCII are copied
+// and every other character is looked up in a table that asks iconv once per character, so
+// the result is iconv's, byte for byte.
 std::string gbk_to_utf8(std::string_view gbk);
 std::string utf8_to_gbk(std::string_view utf8);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool is_valid_utf8(std::string_view s);
+// The text with each ill-formed sequence replaced by U+FFFD, one per maximal ill-formed part,
+// as browsers decode a page.
+std::string to_valid_utf8(std::string_view s);
 
 // A local date and time, as the logs print it.
 struct DateTime {

@@ -20,10 +20,18 @@ bool is_html_type(std::string_view content_type) {
   return t == "text/html";
 }
 
-void build_order(Element& e, std::vector<Element*>& order) {
-  order.push_back(&e);
-  for (auto& c : TreeAccess::children(e)) {
-    if (c->is_element()) build_order(static_cast<Element&>(*c), order);
+// Every element under and including root in document order, walked with a stack of our own so
+// that no depth of nesting can exhaust the thread's.
+void build_order(Element& root, std::vector<Element*>& order) {
+  std::vector<Element*> todo{&root};
+  while (!todo.empty()) {
+    Element* e = todo.back();
+    todo.pop_back();
+    order.push_back(e);
+    auto& kids = TreeAccess::children(*e);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      if ((*it)->is_element()) todo.push_back(static_cast<Element*>(it->get()));
+    }
   }
 }
 

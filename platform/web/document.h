@@ -57,6 +57,10 @@ class Document : public std::enable_shared_from_this<Document> {
   // --- bookkeeping for the tree, collections and layout ---
   void tree_changed() { ++tree_version_; ++layout_version_; }
   void layout_changed() { ++layout_version_; }
+  // Moved by every change of the content (tree, attributes, texts): markup serialized at an
+  // older version may be stale. Returns the new version.
+  std::uint64_t content_changed() { return ++version_; }
+  std::uint64_t version() const { return version_; }
   std::uint64_t tree_version() const { return tree_version_; }
   std::uint64_t layout_version() const { return layout_version_; }
   const ElementPtr& root() const { return root_; }
@@ -74,6 +78,7 @@ class Document : public std::enable_shared_from_this<Document> {
   ElementPtr root_;
   DocumentHost* host_ = nullptr;
   Window window_;
+  std::uint64_t version_ = 0;
   std::uint64_t tree_version_ = 1;
   std::uint64_t layout_version_ = 1;
   mutable std::uint64_t order_version_ = 0;

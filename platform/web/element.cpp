@@ -66,37 +66,68 @@ void append_line_break(std::string& out) {
   }
 }
 
-// innerText: visible text with white space collapsed, line breaks for <br> and blocks.
-void collect_text(const Element& e, std::string& out) {
-  for (const auto& child : e.child_nodes()) {
-    if (child->type() == NodeType::text) {
-      for (char c : static_cast<const CharacterData&>(*child).data()) {
-        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-        if (!space) {
-          out.push_back(c);
-        } else if (!out.empty() && out.back() != ' ' && out.back() != '\n') {
-          out.push_back(' ');
-        }
-      }
-    } else if (child->is_element()) {
-      const auto& ce = static_cast<const Element&>(*child);
-      if (is_hidden_for_text(ce.local_name())) continue;
-      if (ce.local_name() == "br") {
-        append_line_break(out);
-        continue;
-      }
-      const bool block = is_block_for_text(ce.local_name());
-      if (block) append_line_break(out);
-      collect_text(ce, out);
-      if (block) append_line_break(out);
+void append_collapsed(std::string_view data, std::string& out) {
+  for (char c : data) {
+    const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    if (!space) {
+      out.push_back(c);
+    } else if (!out.empty() && out.back() != ' ' && out.back() != '\n') {
+      out.push_back(' ');
     }
+  }
+}
+
+// innerText: visible text with white space collapsed, line breaks for <br> and blocks. A walk
+// with its own stack, so that no depth of nesting can exhaust the thread's.
+void collect_text(const Element& root, std::string& out) {
+  struct Frame {
+    const Element* element;
+    std::size_t next;
+    bool block;
+  };
+  std::vector<Frame> stack{{&root, 0, false}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const auto& kids = f.element->child_nodes();
+    if (f.next == kids.size()) {
+      if (f.block) append_line_break(out);
+      stack.pop_back();
+      continue;
+    }
+    const Node& child = *kids[f.next++];
+    if (child.type() == NodeType::text) {
+      append_collapsed(static_cast<const CharacterData&>(child).data(), out);
+      continue;
+    }
+    if (!child.is_element()) continue;
+    const auto& ce = static_cast<const Element&>(child);
+    if (is_hidden_for_text(ce.local_name())) continue;
+    if (ce.local_name() == "br") {
+      append_line_break(out);
+      continue;
+    }
+    const bool block = is_block_for_text(ce.local_name());
+    if (block) append_line_break(out);
+    stack.push_back({&ce, 0, block});
   }
 }
 
 }  // namespace
 
 Element::~Element() {
-  for (auto& c : children_) c->parent_ = nullptr;
+  // Children that die with this element hand their own children over first, so that a deep
+  // tree is taken down in a loop rather than by one destructor call per level.
+  std::vector<NodePtr> doomed = std::move(children_);
+  while (!doomed.empty()) {
+    NodePtr n = std::move(doomed.back());
+    doomed.pop_back();
+    n->parent_ = nullptr;
+    if (n->is_element() && n.use_count() == 1) {
+      auto& kids = static_cast<Element&>(*n).children_;
+      for (auto& k : kids) doomed.push_back(std::move(k));
+      kids.clear();
+    }
+  }
 }
 
 Document& Element::checked_document() const {
@@ -107,14 +138,16 @@ Document& Element::checked_document() const {
   return *doc;
 }
 
-void Element::changed(bool layout_only) const {
-  if (auto doc = document_.lock()) {
-    if (layout_only) {
-      doc->layout_changed();
-    } else {
-      doc->tree_changed();
-    }
+void Element::changed(Change what) {
+  auto doc = document_.lock();
+  if (!doc) return;
+  if (what == Change::tree) {
+    doc->tree_changed();
+  } else if (what == Change::layout) {
+    doc->layout_changed();
   }
+  const std::uint64_t v = doc->content_changed();
+  for (Element* e = this; e; e = e->parent_) e->subtree_version_ = v;
 }
 
 std::string Element::tagName() const {
@@ -149,20 +182,27 @@ std::optional<std::string> Element::getAttribute(std::string_view name, int /*fl
 void Element::set_attribute_raw(std::string_view name, std::string value) {
   const std::string key = lower_name(name);
   if (key.empty()) throw DomError("an attribute needs a name");
+  const Change what = affects_layout(key) ? Change::layout : Change::markup;
   for (auto& a : attributes_) {
     if (a.name == key) {
+      // The same value again (the measured body height, most ticks) changes nothing.
+      if (a.value == value) return;
       a.value = std::move(value);
-      if (affects_layout(key)) changed(true);
+      changed(what);
       return;
     }
   }
-  const bool layout = affects_layout(key);
   attributes_.push_back({key, std::move(value)});
-  if (layout) changed(true);
+  changed(what);
 }
 
 void Element::setAttribute_utf8(std::string_view name, std::string_view value) {
   checked_document();
+  // The tree holds well-formed UTF-8 only (a script's string may carry a lone surrogate).
+  if (!text::is_valid_utf8(name) || !text::is_valid_utf8(value)) {
+    set_attribute_raw(text::to_valid_utf8(name), text::to_valid_utf8(value));
+    return;
+  }
   set_attribute_raw(name, std::string(value));
 }
 
@@ -179,22 +219,44 @@ bool Element::removeAttribute_utf8(std::string_view name) {
   const std::string key = lower_name(name);
   for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
     if (it->name == key) {
-      const bool layout = affects_layout(key);
+      const Change what = affects_layout(key) ? Change::layout : Change::markup;
       attributes_.erase(it);
-      if (layout) changed(true);
+      changed(what);
       return true;
     }
   }
   return false;
 }
 
+Element::MarkupCache& Element::outer_cache() const {
+  if (!outer_) outer_ = std::make_unique<MarkupCache>();
+  MarkupCache& c = *outer_;
+  if (c.version != subtree_version_) {
+    c.version = subtree_version_;
+    c.has_utf8 = c.has_gbk = false;
+  }
+  if (!c.has_utf8) {
+    c.utf8.clear();
+    serialize_outer(*this, c.utf8);
+    c.has_utf8 = true;
+  }
+  return c;
+}
+
 std::string Element::outerHTML_utf8() const {
   checked_document();
-  std::string out;
-  serialize_outer(*this, out);
-  return out;
+  return outer_cache().utf8;
 }
-std::string Element::outerHTML() const { return text::utf8_to_gbk(outerHTML_utf8()); }
+
+std::string Element::outerHTML() const {
+  checked_document();
+  MarkupCache& c = outer_cache();
+  if (!c.has_gbk) {
+    c.gbk = text::utf8_to_gbk(c.utf8);
+    c.has_gbk = true;
+  }
+  return c.gbk;
+}
 
 std::string Element::innerHTML_utf8() const {
   checked_document();
@@ -209,12 +271,13 @@ void Element::setInnerHTML_utf8(std::string_view html) {
   if (inner_html_read_only(local_name_))
     throw DomError("innerHTML cannot be set on <" + local_name_ + ">");
   auto nodes = parse_html_fragment(html, doc.shared_from_this());
-  remove_children();
+  for (auto& c : children_) c->parent_ = nullptr;
+  children_.clear();
   for (auto& n : nodes) {
     n->parent_ = this;
     children_.push_back(std::move(n));
   }
-  changed(false);
+  changed(Change::tree);
 }
 void Element::setInnerHTML(std::string_view html_gbk) { setInnerHTML_utf8(text::gbk_to_utf8(html_gbk)); }
 
@@ -274,11 +337,12 @@ void Element::insert_child(std::size_t index, NodePtr child) {
         break;
       }
     }
+    if (old != this) old->changed(Change::tree);
   }
   child->parent_ = this;
   if (index > children_.size()) index = children_.size();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
-  changed(false);
+  changed(Change::tree);
 }
 
 void Element::append_child(NodePtr child) { insert_child(children_.size(), std::move(child)); }
@@ -286,7 +350,7 @@ void Element::append_child(NodePtr child) { insert_child(children_.size(), std::
 void Element::remove_children() {
   for (auto& c : children_) c->parent_ = nullptr;
   children_.clear();
-  changed(false);
+  changed(Change::tree);
 }
 
 bool Element::is_connected() const {

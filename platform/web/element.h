@@ -3,6 +3,7 @@
 // _utf8 for the platform and the simulated site. The tree itself holds UTF-8.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ class Element : public Node {
   const std::vector<Attribute>& attributes() const { return attributes_; }
 
   // --- markup ---
+  // Serialized once per change of the element's subtree: an unchanged element answers from its
+  // cache, which is what a fresh serialization would give.
   std::string outerHTML() const;
   std::string outerHTML_utf8() const;
   std::string innerHTML() const;
@@ -100,17 +103,33 @@ class Element : public Node {
   // Checks that the element can be used: its document still exists and is open. Throws DomError.
   Document& checked_document() const;
 
+  // The document's version at the last change of this element or of anything inside it (an
+  // attribute, a child added or taken away, a text); 0 when nothing changed since the parse.
+  std::uint64_t subtree_version() const { return subtree_version_; }
+
  private:
   friend class TreeAccess;
   friend class Layout;
   friend class Document;
   friend class HtmlCollection;
-  void changed(bool affects_layout) const;
+  // What a change touches: the markup only, also the layout, or the tree's shape.
+  enum class Change { markup, layout, tree };
+  // Moves the document's versions and marks this element and its ancestors changed.
+  void changed(Change what);
   void set_attribute_raw(std::string_view name, std::string value);
+  // The outer HTML as last serialized, in UTF-8 and (once asked for) GBK.
+  struct MarkupCache {
+    std::uint64_t version = 0;  // the subtree version the texts were made at
+    bool has_utf8 = false, has_gbk = false;
+    std::string utf8, gbk;
+  };
+  MarkupCache& outer_cache() const;
 
   std::string local_name_;
   std::vector<Attribute> attributes_;
   std::vector<NodePtr> children_;
+  std::uint64_t subtree_version_ = 0;
+  mutable std::unique_ptr<MarkupCache> outer_;  // made when the outer HTML is first asked for
   // Layout results, written by Layout.
   LayoutBox box_;
   // Place in the document's element order, written when the order is (re)built.

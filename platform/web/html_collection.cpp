@@ -7,12 +7,21 @@ namespace web {
 
 namespace {
 
-void collect_detached(const Element& e, const std::string& tag, std::vector<Element*>& out) {
-  for (const auto& c : e.child_nodes()) {
-    if (!c->is_element()) continue;
-    auto& ce = static_cast<Element&>(*c);
-    if (tag.empty() || tag == "*" || ce.local_name() == tag) out.push_back(&ce);
-    collect_detached(ce, tag, out);
+// The descendants of a detached element in document order, walked with a stack of our own.
+void collect_detached(const Element& root, const std::string& tag, std::vector<Element*>& out) {
+  std::vector<Element*> todo;
+  auto push_children = [&todo](const Element& e) {
+    const auto& kids = e.child_nodes();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      if ((*it)->is_element()) todo.push_back(static_cast<Element*>(it->get()));
+    }
+  };
+  push_children(root);
+  while (!todo.empty()) {
+    Element* e = todo.back();
+    todo.pop_back();
+    if (tag.empty() || tag == "*" || e->local_name() == tag) out.push_back(e);
+    push_children(*e);
   }
 }
 

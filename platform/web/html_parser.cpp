@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text.h"
 #include "platform/web/element.h"
 
 namespace web {
@@ -22,6 +23,7 @@ constexpr int kParseOptions =
 struct Builder {
   std::weak_ptr<Document> document;
   ElementPtr root;
+  // The open elements; null stands for one that was dropped, whose content goes with it.
   std::vector<Element*> open;
 };
 
@@ -33,17 +35,62 @@ std::string lower_ascii(const xmlChar* s) {
   return out;
 }
 
-void add_node(Builder& b, NodePtr n) {
-  if (b.open.empty()) return;  // nothing outside the root element is kept
-  Element& parent = *b.open.back();
-  auto& kids = TreeAccess::children(parent);
+Element* child_named(Element& parent, std::string_view name) {
+  for (auto& c : TreeAccess::children(parent)) {
+    if (c->is_element() && static_cast<Element&>(*c).local_name() == name) return static_cast<Element*>(c.get());
+  }
+  return nullptr;
+}
+
+void adopt(Element& parent, NodePtr n) {
   TreeAccess::set_parent(*n, &parent);
-  kids.push_back(std::move(n));
+  TreeAccess::children(parent).push_back(std::move(n));
+}
+
+// Where content goes once the root element has been closed (libxml2 starts a second html for
+// what follows </html>): into the body, as browsers put it; nowhere for a frameset page.
+Element* body_after_end(Builder& b) {
+  Element& root = *b.root;
+  if (Element* body = child_named(root, "body")) return body;
+  if (child_named(root, "frameset")) return nullptr;
+  auto body = std::make_shared<Element>(b.document, "body");
+  Element* raw = body.get();
+  adopt(root, std::move(body));
+  return raw;
+}
+
+// The element's attributes that `into` lacks are added to it, as a repeated <html> or <body>
+// start tag does.
+void merge_attributes(Element& into, const xmlChar** atts) {
+  auto& attrs = TreeAccess::attributes(into);
+  for (const xmlChar** a = atts; a && a[0]; a += 2) {
+    std::string name = lower_ascii(a[0]);
+    bool present = false;
+    for (const auto& have : attrs) present = present || have.name == name;
+    if (!present) attrs.push_back({std::move(name), a[1] ? reinterpret_cast<const char*>(a[1]) : ""});
+  }
 }
 
 void on_start(void* ctx, const xmlChar* name, const xmlChar** atts) {
   auto& b = *static_cast<Builder*>(ctx);
-  auto e = std::make_shared<Element>(b.document, lower_ascii(name));
+  std::string local = lower_ascii(name);
+  // Content after the end of the document goes into the body.
+  Element* parent = b.open.empty() ? (b.root ? body_after_end(b) : nullptr) : b.open.back();
+  if (b.root && (local == "html" || local == "body")) {
+    // A second root or body start tag adds its attributes to the element that is there and
+    // stands for it until it ends.
+    Element* existing = local == "html" ? b.root.get() : child_named(*b.root, "body");
+    if (existing) {
+      merge_attributes(*existing, atts);
+      b.open.push_back(local == "html" ? parent : existing);
+      return;
+    }
+  }
+  if (b.root && !parent) {
+    b.open.push_back(nullptr);  // inside a dropped element: dropped too
+    return;
+  }
+  auto e = std::make_shared<Element>(b.document, std::move(local));
   auto& attrs = TreeAccess::attributes(*e);
   for (const xmlChar** a = atts; a && a[0]; a += 2) {
     std::string value;
@@ -55,10 +102,10 @@ void on_start(void* ctx, const xmlChar* name, const xmlChar** atts) {
     attrs.push_back({lower_ascii(a[0]), std::move(value)});
   }
   Element* raw = e.get();
-  if (!b.root && b.open.empty()) {
-    b.root = e;
+  if (!b.root) {
+    b.root = std::move(e);
   } else {
-    add_node(b, std::move(e));
+    adopt(*parent, std::move(e));
   }
   b.open.push_back(raw);
 }
@@ -70,29 +117,36 @@ void on_end(void* ctx, const xmlChar*) {
 
 void on_text(void* ctx, const xmlChar* ch, int len) {
   auto& b = *static_cast<Builder*>(ctx);
-  if (b.open.empty() || len <= 0) return;
+  // Text outside the root element (white space between </html> and what follows) is dropped.
+  if (b.open.empty() || !b.open.back() || len <= 0) return;
   auto& kids = TreeAccess::children(*b.open.back());
   // libxml2 delivers text in pieces; the tree keeps one text node.
   if (!kids.empty() && kids.back()->type() == NodeType::text) {
-    auto& prev = static_cast<CharacterData&>(*kids.back());
-    std::string data = prev.data();
-    data.append(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len));
-    prev.set_data(std::move(data));
+    static_cast<CharacterData&>(*kids.back())
+        .append_data(std::string_view(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len)));
     return;
   }
-  add_node(b, std::make_shared<CharacterData>(
-                  NodeType::text, b.document,
-                  std::string(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len))));
+  adopt(*b.open.back(),
+        std::make_shared<CharacterData>(NodeType::text, b.document,
+                                        std::string(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len))));
 }
 
 void on_comment(void* ctx, const xmlChar* value) {
   auto& b = *static_cast<Builder*>(ctx);
-  add_node(b, std::make_shared<CharacterData>(NodeType::comment, b.document,
-                                              value ? reinterpret_cast<const char*>(value) : ""));
+  if (b.open.empty() || !b.open.back()) return;  // nothing outside the root element is kept
+  adopt(*b.open.back(), std::make_shared<CharacterData>(NodeType::comment, b.document,
+                                                        value ? reinterpret_cast<const char*>(value) : ""));
 }
 
 // Parses into a root html element (null when the input gives none).
 ElementPtr build(std::string_view html, const std::weak_ptr<Document>& document) {
+  // The tree holds well-formed UTF-8 only: bad bytes become U+FFFD here, once (libxml2 would
+  // stop delivering text after one inside an attribute, and copy those in text as they are).
+  std::string repaired;
+  if (!text::is_valid_utf8(html)) {
+    repaired = text::to_valid_utf8(html);
+    html = repaired;
+  }
   const std::string_view src = html.empty() ? std::string_view(" ") : html;
   htmlParserCtxtPtr ctxt = htmlCreateMemoryParserCtxt(src.data(), static_cast<int>(src.size()));
   if (!ctxt) return nullptr;

@@ -12,6 +12,10 @@ namespace web {
 
 namespace {
 
+// Elements nested deeper than this are not laid out, as if they were not displayed: each level
+// takes a few frames of the thread's stack, and browsers' parsers stop nesting at this depth.
+constexpr int kMaxLayoutDepth = 512;
+
 bool is_break_space(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 // Lines may break before and after each of these (CJK and full-width forms).
 bool is_wide(char32_t c) { return c >= 0x2E80; }
@@ -103,6 +107,12 @@ class Flow {
       return;
     }
     auto& e = static_cast<Element&>(n);
+    if (depth_ >= kMaxLayoutDepth) return;
+    ++depth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     const Style& parent = c.style_stack.empty() ? *c.style : c.style_stack.back();
     Style s = compute_style(e, parent, c.cw);
     if (s.display == Display::none) return;
@@ -477,6 +487,7 @@ class Flow {
   TextMetrics& metrics_;
   int viewport_w_, viewport_h_;
   int max_right_ = 0, max_bottom_ = 0;
+  int depth_ = 0;
   std::vector<Element*> positioned_;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace web {
@@ -43,7 +44,8 @@ class CharacterData : public Node {
   CharacterData(NodeType type, std::weak_ptr<Document> document, std::string data)
       : Node(type, std::move(document)), data_(std::move(data)) {}
   const std::string& data() const { return data_; }
-  void set_data(std::string data) { data_ = std::move(data); }
+  // Only the parser writes the data, while it builds a tree that nothing has read yet.
+  void append_data(std::string_view more) { data_.append(more); }
 
  private:
   std::string data_;

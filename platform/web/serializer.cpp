@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "platform/web/element.h"
 
@@ -48,18 +49,64 @@ void escape(std::string_view s, bool attribute_mode, std::string& out) {
   out.append(s.substr(run));
 }
 
+void write_start_tag(const Element& e, std::string& out) {
+  out.push_back('<');
+  out.append(e.local_name());
+  for (const auto& a : e.attributes()) {
+    out.push_back(' ');
+    out.append(a.name);
+    out.append("=\"");
+    escape(a.value, true, out);
+    out.push_back('"');
+  }
+  out.push_back('>');
+}
+
+void write_end_tag(const Element& e, std::string& out) {
+  out.append("</");
+  out.append(e.local_name());
+  out.push_back('>');
+}
+
+// Writes the children of e, and their children, in a loop with its own stack: no depth of
+// nesting can exhaust the thread's stack.
 void serialize_children(const Element& e, std::string& out) {
-  const bool raw = is_raw_text_parent(e.local_name());
-  for (const auto& child : e.child_nodes()) {
-    if (child->type() == NodeType::text) {
-      const auto& data = static_cast<const CharacterData&>(*child).data();
-      if (raw) {
-        out.append(data);
-      } else {
-        escape(data, false, out);
+  struct Frame {
+    const Element* element;
+    std::size_t next;
+    bool raw;
+  };
+  std::vector<Frame> stack{{&e, 0, is_raw_text_parent(e.local_name())}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const auto& kids = f.element->child_nodes();
+    if (f.next == kids.size()) {
+      if (stack.size() > 1) write_end_tag(*f.element, out);
+      stack.pop_back();
+      continue;
+    }
+    const Node& child = *kids[f.next++];
+    switch (child.type()) {
+      case NodeType::text: {
+        const auto& data = static_cast<const CharacterData&>(child).data();
+        if (f.raw) {
+          out.append(data);
+        } else {
+          escape(data, false, out);
+        }
+        break;
       }
-    } else {
-      serialize_outer(*child, out);
+      case NodeType::comment:
+        out.append("<!--");
+        out.append(static_cast<const CharacterData&>(child).data());
+        out.append("-->");
+        break;
+      case NodeType::element: {
+        const auto& ce = static_cast<const Element&>(child);
+        write_start_tag(ce, out);
+        if (!is_void_element(ce.local_name())) stack.push_back({&ce, 0, is_raw_text_parent(ce.local_name())});
+        break;
+      }
     }
   }
 }
@@ -96,21 +143,10 @@ void serialize_outer(const Node& node, std::string& out) {
       break;
   }
   const auto& e = static_cast<const Element&>(node);
-  out.push_back('<');
-  out.append(e.local_name());
-  for (const auto& a : e.attributes()) {
-    out.push_back(' ');
-    out.append(a.name);
-    out.append("=\"");
-    escape(a.value, true, out);
-    out.push_back('"');
-  }
-  out.push_back('>');
+  write_start_tag(e, out);
   if (is_void_element(e.local_name())) return;
   serialize_children(e, out);
-  out.append("</");
-  out.append(e.local_name());
-  out.push_back('>');
+  write_end_tag(e, out);
 }
 
 void serialize_inner(const Element& element, std::string& out) {
