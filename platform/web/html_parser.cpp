@@ -5,6 +5,7 @@
 #include <libxml/HTMLtree.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -177,6 +178,70 @@ ElementPtr find_child(Element& parent, std::string_view name) {
   return nullptr;
 }
 
+bool starts_with_ignore_case(std::string_view s, std::size_t at, std::string_view prefix) {
+  if (s.size() - at < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[at + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Markup without its empty end tags "</>", which HTML parsers ignore; libxml2 would keep the
+// '>' as text. Comments, attribute values, scripts and style sheets keep theirs.
+std::string without_empty_end_tags(std::string_view html) {
+  if (html.find("</>") == std::string_view::npos) return std::string(html);
+  std::string out;
+  out.reserve(html.size());
+  std::size_t i = 0;
+  const auto copy_through = [&](std::size_t end) {
+    end = std::min(end, html.size());
+    out.append(html.substr(i, end - i));
+    i = end;
+  };
+  while (i < html.size()) {
+    if (html.compare(i, 3, "</>") == 0) {
+      i += 3;
+    } else if (html.compare(i, 4, "<!--") == 0) {
+      const std::size_t close = html.find("-->", i + 4);
+      copy_through(close == std::string_view::npos ? html.size() : close + 3);
+    } else if (html[i] == '<' && i + 1 < html.size() && is_ascii_letter(html[i + 1])) {
+      // A start tag: its quoted attribute values may hold anything.
+      std::size_t j = i + 1;
+      char quote = 0;
+      for (; j < html.size(); ++j) {
+        const char c = html[j];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      std::size_t name_end = i + 1;
+      while (name_end < html.size() && is_ascii_letter(html[name_end])) ++name_end;
+      std::string name(html.substr(i + 1, name_end - i - 1));
+      for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      copy_through(j + 1);
+      if (name == "script" || name == "style") {
+        std::size_t end = i;
+        while ((end = html.find("</", end)) != std::string_view::npos &&
+               !starts_with_ignore_case(html, end + 2, name)) {
+          end += 2;
+        }
+        copy_through(end == std::string_view::npos ? html.size() : end);
+      }
+    } else {
+      out.push_back(html[i++]);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 ElementPtr parse_html_document(std::string_view html, const std::shared_ptr<Document>& document) {
@@ -203,7 +268,7 @@ std::vector<NodePtr> parse_html_fragment(std::string_view html,
   // libxml2's in-context parser would wrap trailing text in an implied <p>; a whole small
   // document keeps it as text in the body.
   std::string wrapped = "<html><body>";
-  wrapped.append(html);
+  wrapped.append(without_empty_end_tags(html));
   wrapped.append("</body></html>");
   std::vector<NodePtr> out;
   ElementPtr root = build(wrapped, document);

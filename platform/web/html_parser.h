@@ -14,7 +14,8 @@ namespace web {
 ElementPtr parse_html_document(std::string_view html, const std::shared_ptr<Document>& document);
 
 // Parses markup as the content of a body and returns the nodes, detached. Text that follows an
-// element stays a text node (no implied paragraph).
+// element stays a text node (no implied paragraph); an empty end tag "</>" is ignored, as HTML
+// parsers ignore it.
 std::vector<NodePtr> parse_html_fragment(std::string_view html,
                                          const std::shared_ptr<Document>& document);
 

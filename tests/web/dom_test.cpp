@@ -162,6 +162,32 @@ TEST(Handles, StaySafeWhenTheTreeOrTheDocumentGoes) {
   EXPECT_THROW(inner->click(), DomError);
 }
 
+TEST(TextRange, PastedMarkupIgnoresAnEmptyEndTagOutsideValuesCommentsAndScripts) {
+  struct Case {
+    const char* pasted;
+    const char* body;  // the body's inner HTML afterwards
+  } cases[] = {
+      {R"(<div id="g" style="color:red;">gDivForRecInfo</>)",
+       R"(<div id="g" style="color:red;">gDivForRecInfo</div>)"},
+      {"a</>b</><i>c</i>", "ab<i>c</i>"},
+      {R"(<p title="x</>y" data-q='</>'>t</p><!-- </> -->)",
+       R"(<p title="x</>y" data-q="</>">t</p><!-- </> -->)"},
+      {"<script>var s='</>';</script><style>/*</>*/</style>",
+       "<script>var s='</>';</script><style>/*</>*/</style>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    auto doc = page("");
+    auto range = doc->body()->createTextRange();
+    range->collapse(false);
+    range->pasteHTML(c.pasted);
+    EXPECT_EQ(doc->body()->innerHTML(), c.body);
+  }
+  auto doc = page("");
+  doc->body()->setInnerHTML("<b>x</></b>");
+  EXPECT_EQ(doc->body()->innerText(), "x");
+}
+
 TEST(TextRange, PastesAtTheEndOrReplacesTheBody) {
   auto doc = page("<p>a</p>");
   auto range = doc->body()->createTextRange();
