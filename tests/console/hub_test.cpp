@@ -1,4 +1,6 @@
 // The message hub: run log, screenshot requests, the completion cut-off and voice prompts.
+#include <algorithm>
+
 #include "platform/sound.h"
 #include "tests/console/console_fixture.h"
 
@@ -58,10 +60,15 @@ TEST_F(Hub, TheCompletionCutOffHoldsPastFiftyLines) {
 // A request is accepted once per fresh start, in any letter case; a resume keeps the logs.
 TEST_F(Hub, EachScreenshotRequestIsAcceptedOncePerFreshStart) {
   TMain_f& f = StartRun();
+  // The start page first, so that no later page sets the status panel again.
+  platform::run_until([] { return !ieWin_f->wb->Busy(); }, 20000);
   PostCut(kRequest);
   EXPECT_TRUE(gCutBusy);
   EXPECT_EQ(Lines(*f.memCutLog), std::vector<std::string>{kRequest});
-  EXPECT_EQ(Lines(*f.memLog).back(), "☆主控台接收到发送截屏请求...");
+  const auto log = Lines(*f.memLog);
+  const auto request_line = std::find(log.begin(), log.end(), kRequest);
+  ASSERT_TRUE(request_line != log.end() && request_line + 1 != log.end());
+  EXPECT_EQ(request_line[1], "☆主控台接收到发送截屏请求...");  // then the relay's lines
   EXPECT_EQ(ieWin_f->staBar->Panels[0].Text, "");
   EXPECT_EQ(f.ScreenshotRequestsTaken, 1);
 
@@ -92,7 +99,8 @@ TEST_F(Hub, DoneIsLoggedAndStartsTheCannedChat) {
   TMain_f& f = StartRun();
   PostMessageA(vcl::Application->Handle(), WM_IE_DONE, 0, 0);
   platform::run_until_idle();
-  EXPECT_EQ(Lines(*f.memLog).back(), "★★★主控台接收到ie完成任务请求★★★");
+  const auto log = Lines(*f.memLog);
+  EXPECT_NE(std::find(log.begin(), log.end(), "★★★主控台接收到ie完成任务请求★★★"), log.end());
   EXPECT_EQ(f.WangWangChatsStarted, 1);
 }
 

@@ -137,7 +137,12 @@ TEST_P(RelayMisses, FifthAndTenthMissesMinimizeAndRestoreOnlyWhenTheWindowWasFou
 INSTANTIATE_TEST_SUITE_P(FoundOrNot, RelayMisses,
                          ::testing::Values(MissCase{true, true, true, false},
                                            MissCase{true, false, true, true},
-                                           MissCase{false, true, false, false}));
+                                           MissCase{false, true, false, false}),
+                         [](const ::testing::TestParamInfo<MissCase>& info) {
+                           return std::string(info.param.found_on_5th ? "Found" : "Missing") +
+                                  "On5th" + (info.param.found_on_10th ? "Found" : "Missing") +
+                                  "On10th";
+                         });
 
 // An empty class criterion never passes: the relay waits without end and pastes nothing.
 TEST_F(RelayTest, AnEmptyClassCriterionWaitsWithoutEnd) {
