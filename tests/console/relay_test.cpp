@@ -18,12 +18,12 @@ TEST_F(RelayTest, ARequestIsCapturedPastedWithItsNoteSentAndTheBrowserRaisedAgai
   Request("所找商品-页头");
   RunUntilServed();
 
-  EXPECT_EQ(LogFrom(log_before),
-            U({"[Velmira提示]>>请求发送截屏-->>所找商品-页头", "☆主控台接收到发送截屏请求...",
-                     "完成截屏",
-                     "发现QQ(昵称=小美)聊天窗口(句柄=" + Handle(qq->hwnd()) + ")，尝试置为前端窗口...",
-                     "Ctrl+V键：粘贴截屏", "Ctrl+V键：粘贴说明", "Alt+S键：发送截屏...",
-                     "★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."}));
+  EXPECT_EQ(
+      LogFrom(log_before),
+      U({"[Velmira提示]>>请求发送截屏-->>所找商品-页头", "☆主控台接收到发送截屏请求...", "完成截屏",
+         "发现QQ(昵称=小美)聊天窗口(句柄=" + Handle(qq->hwnd()) + ")，尝试置为前端窗口...",
+         "Ctrl+V键：粘贴截屏", "Ctrl+V键：粘贴说明", "Alt+S键：发送截屏...",
+         "★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."}));
   // The picture is the browser form's rectangle at the screen's origin, taken once it was raised.
   const auto& clips = platform::clipboard_records();
   ASSERT_GE(clips.size(), 2u);
@@ -42,9 +42,8 @@ TEST_F(RelayTest, ARequestIsCapturedPastedWithItsNoteSentAndTheBrowserRaisedAgai
   EXPECT_EQ(message[0].at_ms - t0, 4500u);
   EXPECT_EQ(message[1].text, U("主商品页头"));
   EXPECT_EQ(message[1].at_ms - t0, 5500u);
-  EXPECT_EQ(Keys(keys_before),
-            (Strings{"11+", "56+", "56-", "11-", "11+", "56+", "56-", "11-", "12+", "53+", "53-",
-                     "12-"}));
+  EXPECT_EQ(Keys(keys_before), (Strings{"11+", "56+", "56-", "11-", "11+", "56+", "56-", "11-",
+                                        "12+", "53+", "53-", "12-"}));
 
   EXPECT_EQ(platform::now_ms() - t0, 8600u);
   EXPECT_FALSE(gCutBusy);
@@ -90,8 +89,7 @@ TEST_F(RelayTest, InFrontTest) {
                       WS_POPUP);
     ASSERT_TRUE(SetForegroundWindow(window.hwnd()));
     const HWND expected = c.in_front ? window.hwnd() : 0;
-    EXPECT_EQ(chat_window_in_front(c.class_criterion, c.title_criterion),
-              expected);
+    EXPECT_EQ(chat_window_in_front(c.class_criterion, c.title_criterion), expected);
     DestroyWindow(window.hwnd());
   }
 }
@@ -155,8 +153,8 @@ TEST_F(RelayTest, AnEmptyClassCriterionWaitsWithoutEnd) {
   EXPECT_TRUE(f.timOpenQQDlg->Enabled);
   EXPECT_TRUE(qq->input().empty());
   EXPECT_GE(gCatchTries, 20);
-  EXPECT_EQ(LogFrom(0).back(),
-            U("!!!捕捉 昵称=小美 的QQ聊天窗口失败(" + std::to_string(gCatchTries) + "次)！将继续等待..."));
+  EXPECT_EQ(LogFrom(0).back(), U("!!!捕捉 昵称=小美 的QQ聊天窗口失败(" +
+                                 std::to_string(gCatchTries) + "次)！将继续等待..."));
 }
 
 // A window of the chat class with another contact in front is a miss: nothing lands there.
@@ -215,7 +213,7 @@ TEST_F(RelayTest, SendingOffPastesWithoutAltSAndStillEndsTheRequest) {
 
   EXPECT_EQ(LogFrom(log_before),
             U({"Ctrl+V键：粘贴截屏",
-                     "★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."}));
+               "★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."}));
   EXPECT_EQ(Keys(keys_before), (Strings{"11+", "56+", "56-", "11-"}));
   EXPECT_TRUE(qq->sent().empty());
   ASSERT_EQ(qq->input().size(), 1u);
