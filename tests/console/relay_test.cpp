@@ -252,6 +252,26 @@ TEST_F(RelayTest, AFailedCaptureIsTakenAgainBeforeAnythingIsPasted) {
   EXPECT_EQ(qq->sent()[0][0].checksum, platform::clipboard_records()[1].checksum);
 }
 
+// An error inside a tick (the note cannot go on the clipboard) ends that tick: the cursor shows
+// again, the error is reported, and the timer is on again, so the request is served later.
+TEST_F(RelayTest, AnErrorInsideATickEndsItAndTheRelayTriesAgain) {
+  TMain_f& f = StartRunningConsole();
+  auto qq = OpenQQ();
+  Request("累计评价");
+  platform::run_until([&] { return f.timOpenQQDlg->Enabled.get(); }, 10000);
+  platform::set_clipboard_open_fails(true);
+  platform::run_until([] { return platform::message_boxes().size() == 1; }, 5000);
+  EXPECT_EQ(platform::message_boxes()[0].text, "Cannot open clipboard.");
+  EXPECT_EQ(platform::cursor_count(), 0);
+  EXPECT_TRUE(f.timOpenQQDlg->Enabled);
+  EXPECT_TRUE(gCutBusy);
+  platform::set_clipboard_open_fails(false);
+  RunUntilServed();
+  ASSERT_EQ(qq->sent().size(), 1u);
+  EXPECT_EQ(U(f.memLog->Lines.items().back()),
+            U("★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."));
+}
+
 // The full-screen shot goes through PrintScreen: the system puts the whole screen there.
 TEST_F(RelayTest, FullScreenShotUsesPrintScreen) {
   TMain_f& f = StartRunningConsole();
