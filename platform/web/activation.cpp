@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/web/document.h"
+#include "platform/queue.h"
 #include "platform/text.h"
 #include "platform/web/document_host.h"
 #include "platform/web/dom_error.h"
@@ -166,11 +167,21 @@ void follow_link(Document& doc, const Element& anchor) {
   host->navigate(request, target);
 }
 
+// The clicked element as the loop trace names it: its tag with the attributes that tell it apart.
+std::string describe_for_trace(const Element& e) {
+  std::string out = "<" + e.local_name();
+  for (const char* name : {"id", "class", "href"}) {
+    if (const auto value = e.getAttribute_utf8(name)) out += std::string(" ") + name + "=\"" + *value + "\"";
+  }
+  return out + ">";
+}
+
 }  // namespace
 
 void Element::click() {
   Document& doc = checked_document();
   if (!doc.isHTML()) return;
+  platform::trace_note("page: click " + describe_for_trace(*this));
   auto keep = shared_from_this();  // a behaviour may take this element out of the tree
   // The click goes to this element and bubbles: each element on the way runs its behaviour,
   // and the nearest link or submit button does its default action.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/queue.h"
 #include "platform/text.h"
 #include "platform/web/document.h"
 #include "platform/web/document_host.h"
@@ -32,6 +33,8 @@ void Window::scrollTo(int x, int y) {
   const int max_y = std::max(0, layout.scroll_height() - viewport_height_);
   scroll_x_ = std::clamp(x, 0, max_x);
   scroll_y_ = std::clamp(y, 0, max_y);
+  platform::trace_note("page: scroll to (" + std::to_string(scroll_x_) + ", " +
+                       std::to_string(scroll_y_) + ")");
 }
 
 std::string Window::execScript_utf8(std::string_view code, std::string_view language) {
@@ -51,6 +54,7 @@ void Window::navigate_utf8(std::string_view url) {
   PageRequest request;
   request.url = resolve_url(document_.URL_utf8(), url);
   request.referrer = document_.URL_utf8();
+  platform::trace_note("page: navigate to " + request.url);
   host->navigate(request, "");
 }
 

@@ -20,6 +20,7 @@
 #include "sim/catalog.h"
 #include "tests/browser/browser_fixture.h"
 #include "tests/browser/console_stand_in.h"
+#include "tests/browser/step_trace.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ std::string Completion(int n, const std::string& line) {
 // Pages of our own on the item host, and the item pages of the site.
 class ItemPageTest : public BrowserWindowTest {
  protected:
-  // An item page taller than any scroll target of these tests, with `extra` (GBK) at its top.
+  // An item page taller than any scroll target of these tests, with `extra` (GBK) at its top:
+  // without it the page is 42000 pixels tall, its padding past the page gate's 1000 bytes
+  // taking no room.
   std::string serve_item(int id, const std::string& extra_gbk = {}) {
     const std::string address = "http://item.taobao.com/item.htm?id=" + S(id);
     serve(address, extra_gbk);
@@ -98,10 +101,31 @@ class ItemPageTest : public BrowserWindowTest {
   }
   void serve(const std::string& address, const std::string& extra_gbk) {
     site_->add_saved_page(
-        address, U("<html><head><title>宝贝详情-淘宝网</title></head><body>" + extra_gbk + "<p>" +
-                   std::string(1200, 'x') +
-                   "</p><div style=\"display:block;height:40000px;\">详情</div></body></html>"));
+        address, U("<html><head><title>宝贝详情-淘宝网</title></head><body style=\"margin:0\">" +
+                   extra_gbk + "<p style=\"display:none\">" + std::string(1200, 'x') +
+                   "</p><div style=\"display:block;height:42000px;\">详情</div></body></html>"));
   }
+  // An item page 48000 pixels tall with the favourite, review and deal-record links 1000, 3000
+  // and 5000 pixels down, and the close links of its pop-ups.
+  std::string serve_item_with_links(int id) {
+    const auto link = [](const std::string& attributes, const std::string& text) {
+      return "<a " + attributes + " href=\"javascript:;\" style=\"display:block;height:20px\">" +
+             text + "</a>";
+    };
+    return serve_item(id, "<div style=\"height:1000px\"></div>" +
+                              link("id=\"J_AddFavorite\"", "收藏宝贝") +
+                              "<div style=\"height:1980px\"></div>" +
+                              link("class=\"review-tab\"", "累计评价") +
+                              "<div style=\"height:1980px\"></div>" +
+                              link("class=\"deal-tab\"", "成交记录") +
+                              "<div style=\"height:980px\"></div>" + kPopUpCloseLinks);
+  }
+  // Close links of pop-ups that are not showing; the closers click them all the same.
+  static constexpr const char* kPopUpCloseLinks =
+      "<div style=\"display:none\">"
+      "<a class=\"login-close J_LoginClose\" href=\"javascript:;\">关闭</a>"
+      "<a class=\"J_Del close-btn\" href=\"javascript:;\">×</a>"
+      "<a class=\"mui-dialog-close mui-overlay-close\" href=\"javascript:;\">×</a></div>";
   std::string site_item() const { return sim::item_url(site_->catalog(), sim::default_item_id()); }
   static web::Document& doc() { return *gWebBrowser->Document(); }
   static const std::vector<std::string>& requested() { return ieWin_f->wb->engine().requested(); }
@@ -148,19 +172,26 @@ class ItemSteps : public ItemPageTest {
   struct Tick {
     std::int32_t N;
     Posts posts;
+    std::string trace;  // see StepTrace
   };
   Tick tick() {
     const std::int32_t N = gStepSec + 1;
+    StepTrace trace;
+    trace.begin(gWebBrowser->Document().get());
     ieWin_f->RunBrowseStep();
     platform::run_until_idle();
-    return {N, recorder_->take_posts()};
+    return {N, recorder_->take_posts(), trace.text(bottom())};
+  }
+  // The page's bottom scroll position.
+  static int bottom() {
+    return std::max(0, doc().body()->scrollHeight() - doc().parentWindow().viewport_height());
   }
   // Steps up to the one that sees `last_N`, keyed by the count each step saw.
-  std::map<std::int32_t, Posts> run_through(std::int32_t last_N) {
-    std::map<std::int32_t, Posts> ticks;
+  std::map<std::int32_t, Tick> run_through(std::int32_t last_N) {
+    std::map<std::int32_t, Tick> ticks;
     for (int guard = 0; gStepSec < last_N && guard < 500; ++guard) {
       Tick t = tick();
-      ticks[t.N] = t.posts;
+      ticks[t.N] = t;
     }
     return ticks;
   }
@@ -213,23 +244,38 @@ TEST_F(ItemSteps, EachPhasePostsItsOwnHeadAndTails) {
 }
 
 TEST_F(ItemSteps, ShotsFallOnTheirTicksAndSkipTheCountsTheyAdd) {
+  struct Shot {
+    std::string tag;
+    std::string trace;  // an even N first measures the page (100 ms); the page is 42000 tall
+  };
   struct Row {
     const char* what;
     const char* label;
     int B;
     bool mid, foot;
-    std::map<int, std::string> cuts;  // N -> place tag
-    std::set<int> skipped;            // counts no step sees up to the first end-of-page step
+    std::map<int, Shot> cuts;  // N -> place tag and what the step did
+    std::set<int> skipped;     // counts no step sees up to the first end-of-page step
     int first_end_N;
   } rows[] = {
       // clang-format off
       {"comparison", "货比N家1", 20, true, true,
-       {{10, "货比N家1-页头"}, {20, "货比N家1-页中"}, {30, "货比N家1-页尾"}}, {11, 21, 31}, 32},
+       {{10, {"货比N家1-页头", "100ms scroll:1000 100ms scroll:0 100ms hint 100ms cut@0"}},
+        {20, {"货比N家1-页中", "100ms hint 100ms cut@16800"}},
+        {30, {"货比N家1-页尾", "100ms scroll:end 1000ms scroll:end hint 100ms cut@end"}}},
+       {11, 21, 31}, 32},
       {"main, odd B", kMain, 55, true, true,
-       {{10, "所找商品-页头"}, {37, "所找商品-页中"}, {65, "所找商品-页尾"}}, {11, 38, 66, 67}, 68},
+       {{10, {"所找商品-页头", "100ms scroll:1000 100ms scroll:0 100ms hint 100ms cut@0"}},
+        {37, {"所找商品-页中", "100ms hint 100ms cut@19838"}},
+        {65, {"所找商品-页尾", "scroll:end 1000ms scroll:end 100ms hint 100ms cut@end"}}},
+       {11, 38, 66, 67}, 68},
       {"other", "本店其它商品1", 21, true, true,
-       {{10, "本店其它商品1-页头"}, {20, "本店其它商品1-页中"}, {31, "本店其它商品1-页尾"}}, {32}, 33},
-      {"main, no middle or foot", kMain, 20, false, false, {{10, "所找商品-页头"}}, {11}, 30},
+       {{10, {"本店其它商品1-页头", "100ms scroll:0 hint 100ms cut@0"}},
+        {20, {"本店其它商品1-页中", "100ms hint 100ms cut@16000"}},
+        {31, {"本店其它商品1-页尾", "scroll:end 1000ms scroll:end hint 100ms cut@end"}}},
+       {32}, 33},
+      {"main, no middle or foot", kMain, 20, false, false,
+       {{10, {"所找商品-页头", "100ms scroll:1000 100ms scroll:0 100ms hint 100ms cut@0"}}},
+       {11}, 30},
       // clang-format on
   };
   const std::string page = serve_item(900001);
@@ -253,11 +299,12 @@ TEST_F(ItemSteps, ShotsFallOnTheirTicksAndSkipTheCountsTheyAdd) {
       }
       ASSERT_NE(it, ticks.end());
       if (const auto cut = row.cuts.find(N); cut != row.cuts.end()) {
-        EXPECT_EQ(it->second, Cut(cut->second));
+        EXPECT_EQ(it->second.posts, Cut(cut->second.tag));
+        EXPECT_EQ(it->second.trace, cut->second.trace);
       } else {
         // Every other tick posts one line; after the browsing ticks, the end-of-page line.
-        ASSERT_EQ(it->second.size(), 1u);
-        EXPECT_EQ(it->second[0].find(U("请求发送截屏")), std::string::npos);
+        ASSERT_EQ(it->second.posts.size(), 1u);
+        EXPECT_EQ(it->second.posts[0].find(U("请求发送截屏")), std::string::npos);
       }
     }
   }
@@ -293,8 +340,10 @@ TEST_F(ItemSteps, AnUnmeasuredHeightScrollsToZeroAndTheFootShotToFiveThousand) {
                                  ", y=" + S((h / 21) * 5)));
     EXPECT_EQ(doc().parentWindow().scroll_y(), (h / 21) * 5);
     gStepSec = 30;
-    EXPECT_EQ(tick().posts, Cut("所找商品-页尾"));
-    EXPECT_EQ(doc().parentWindow().scroll_y(), h + 5000);
+    const Tick foot = tick();
+    EXPECT_EQ(foot.posts, Cut("所找商品-页尾"));
+    EXPECT_EQ(foot.trace, "scroll:" + S(h + 500) + " 1000ms scroll:" + S(h + 5000) +
+                              " 100ms hint 100ms cut@" + S(h + 5000));
     EXPECT_EQ(gStepSec, 33);
   }
 }
@@ -310,16 +359,19 @@ TEST_F(ItemSteps, AComparisonItemCountsDownAndMovesAtSix) {
     const char* next_label;
     std::string address;
     std::string note;  // posted on the moving tick instead of nothing
+    const char* move_trace;
   } rows[] = {
-      {"to the next comparison item", "货比N家1", 2, {c1, c2}, "货比N家2", c2, ""},
-      {"the last one, to the shop's item", "货比N家2", 2, {c1, c2}, kMain, found, ""},
+      {"to the next comparison item", "货比N家1", 2, {c1, c2}, "货比N家2", c2, "", "100ms navigate"},
+      {"the last one, to the shop's item", "货比N家2", 2, {c1, c2}, kMain, found, "",
+       "100ms navigate"},
       {"no entry for the next one",
        "货比N家1",
        3,
        {c1},
        kMain,
        found,
-       "只找到1家货比商品(设定3家), 将直接打开所找商品页面..."},
+       "只找到1家货比商品(设定3家), 将直接打开所找商品页面...",
+       "100ms hint navigate"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -341,7 +393,9 @@ TEST_F(ItemSteps, AComparisonItemCountsDownAndMovesAtSix) {
                                    "秒), 滚动浏览商品页面完毕(" + S(n) + "秒)" + tail));
     }
     EXPECT_EQ(requested().size(), loads);
-    EXPECT_EQ(tick().posts, row.note.empty() ? Posts{} : Line(row.note));
+    const Tick move = tick();
+    EXPECT_EQ(move.posts, row.note.empty() ? Posts{} : Line(row.note));
+    EXPECT_EQ(move.trace, row.move_trace);
     EXPECT_EQ(gStepLabel, row.next_label);
     EXPECT_EQ(gStepSec, 0);
     ASSERT_EQ(requested().size(), loads + 1);
@@ -361,10 +415,27 @@ enum class Act {
   done,        // the completion, then the completion line
   note_done,   // the note on fewer other items found, then the completion
 };
-using Course = std::vector<std::pair<int, Act>>;  // n -> act, step by step
+// n -> act and what the step did (see StepTrace; an even count first measures the page), step by
+// step.
+struct CourseTick {
+  int n;
+  Act act;
+  const char* trace;
+};
+using Course = std::vector<CourseTick>;
+
+// The favourite, review and deal-record shots on the page of serve_item_with_links, the pop-ups
+// closed ahead of the review.
+const char* const kFavouriteShot = "scroll:0 100ms click:J_AddFavorite@0 1000ms hint 100ms cut@0";
+const char* const kReviewShot =
+    "click:login-close@0 click:J_Del@0 click:mui-dialog-close@0 "
+    "scroll:3000 100ms click:review-tab@3000 1000ms hint 100ms cut@3000";
+const char* const kDealShot = "scroll:5000 100ms click:deal-tab@5000 1000ms hint 100ms cut@5000";
+const char* const kMainFootShot = "100ms scroll:end 1000ms scroll:end 100ms hint 100ms cut@end";
 
 TEST_F(ItemSteps, TheShopsItemShootsFavouriteReviewAndDealThenCompletes) {
-  const std::string bare = serve_item(900001);
+  const std::string bare = serve_item(900001, kPopUpCloseLinks);
+  const std::string links = serve_item_with_links(900002);
   struct Row {
     const char* what;
     bool foot;
@@ -373,18 +444,30 @@ TEST_F(ItemSteps, TheShopsItemShootsFavouriteReviewAndDealThenCompletes) {
   } rows[] = {
       // clang-format off
       {"foot shot, links found", true, true,
-       {{0, Act::foot}, {3, Act::fav}, {5, Act::review}, {7, Act::deal}, {9, Act::line},
-        {10, Act::done}, {11, Act::completion}, {12, Act::completion}}},
+       {{0, Act::foot, kMainFootShot}, {3, Act::fav, kFavouriteShot},
+        {5, Act::review, kReviewShot}, {7, Act::deal, kDealShot}, {9, Act::line, "hint"},
+        {10, Act::done, "100ms done hint"}, {11, Act::completion, "hint"},
+        {12, Act::completion, "100ms hint"}}},
       {"no foot shot, links found", false, true,
-       {{0, Act::line}, {1, Act::line}, {2, Act::line}, {3, Act::fav}, {5, Act::review},
-        {7, Act::deal}, {9, Act::line}, {10, Act::done}, {11, Act::completion}}},
+       {{0, Act::line, "100ms hint"}, {1, Act::line, "hint"}, {2, Act::line, "100ms hint"},
+        {3, Act::fav, kFavouriteShot}, {5, Act::review, kReviewShot}, {7, Act::deal, kDealShot},
+        {9, Act::line, "hint"}, {10, Act::done, "100ms done hint"},
+        {11, Act::completion, "hint"}}},
       {"foot shot, no links", true, false,
-       {{0, Act::foot}, {3, Act::line}, {4, Act::line}, {5, Act::line}, {6, Act::line},
-        {7, Act::line}, {8, Act::line}, {9, Act::line}, {10, Act::done}, {11, Act::completion}}},
+       {{0, Act::foot, kMainFootShot}, {3, Act::line, "hint"},
+        {4, Act::line, "100ms click:login-close@end click:J_Del@end click:mui-dialog-close@end hint"},
+        {5, Act::line, "click:login-close@end click:J_Del@end click:mui-dialog-close@end hint"},
+        {6, Act::line, "100ms hint"}, {7, Act::line, "hint"}, {8, Act::line, "100ms hint"},
+        {9, Act::line, "hint"}, {10, Act::done, "100ms done hint"},
+        {11, Act::completion, "hint"}}},
       {"no foot shot, no links", false, false,
-       {{0, Act::line}, {1, Act::line}, {2, Act::line}, {3, Act::line}, {4, Act::line},
-        {5, Act::line}, {6, Act::line}, {7, Act::line}, {8, Act::line}, {9, Act::line},
-        {10, Act::done}, {11, Act::completion}, {12, Act::completion}}},
+       {{0, Act::line, "100ms hint"}, {1, Act::line, "hint"}, {2, Act::line, "100ms hint"},
+        {3, Act::line, "hint"},
+        {4, Act::line, "100ms click:login-close@0 click:J_Del@0 click:mui-dialog-close@0 hint"},
+        {5, Act::line, "click:login-close@0 click:J_Del@0 click:mui-dialog-close@0 hint"},
+        {6, Act::line, "100ms hint"}, {7, Act::line, "hint"}, {8, Act::line, "100ms hint"},
+        {9, Act::line, "hint"}, {10, Act::done, "100ms done hint"},
+        {11, Act::completion, "hint"}, {12, Act::completion, "100ms hint"}}},
       // clang-format on
   };
   for (const Row& row : rows) {
@@ -394,14 +477,15 @@ TEST_F(ItemSteps, TheShopsItemShootsFavouriteReviewAndDealThenCompletes) {
     run.IsCutPageFooter = row.foot;
     run.FavItem = run.IsCutReview = run.IsCutDeal = true;
     run.OtherItemCountInThisShop = 0;
-    show(row.links ? site_item() : bare, run, kMain);
+    show(row.links ? links : bare, run, kMain);
     const std::size_t loads = requested().size();
 
     gStepSec = W + 6 - 1;
-    for (const auto& [n, act] : row.course) {
+    for (const auto& [n, act, trace] : row.course) {
       SCOPED_TRACE(n);
       const Tick t = tick();
       ASSERT_EQ(t.N, W + 6 + n);
+      EXPECT_EQ(t.trace, trace);
       const std::string line = MainHead(t.N);
       switch (act) {
         case Act::line:
@@ -440,13 +524,16 @@ TEST_F(ItemSteps, TheShopsItemOpensOtherItemOneAtTenOrEndsWhenNoneWasFound) {
     const char* what;
     std::vector<std::string> others;
     Posts at_10;
+    const char* trace_10;
     const char* label_after;
   } rows[] = {
       {"other items found",
        {o1, o2},
        Line("已找到本店其它商品1, 即将打开浏览(0秒)..." + o1),
+       "100ms hint 100ms navigate",
        "本店其它商品1"},
-      {"none found", {}, Line("只找到0个本店其它商品(设定3个), 提前结束浏览...") + kDone, kMain},
+      {"none found", {}, Line("只找到0个本店其它商品(设定3个), 提前结束浏览...") + kDone,
+       "100ms hint done", kMain},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -459,7 +546,9 @@ TEST_F(ItemSteps, TheShopsItemOpensOtherItemOneAtTenOrEndsWhenNoneWasFound) {
 
     gStepSec = W + 6 + 9 - 1;
     EXPECT_EQ(tick().posts, Line(MainHead(25)));
-    EXPECT_EQ(tick().posts, row.at_10);
+    const Tick at_10 = tick();
+    EXPECT_EQ(at_10.posts, row.at_10);
+    EXPECT_EQ(at_10.trace, row.trace_10);
     EXPECT_EQ(gStepLabel, row.label_after);
     if (row.others.empty()) {
       EXPECT_EQ(requested().size(), loads);
@@ -476,6 +565,7 @@ TEST_F(ItemSteps, TheShopsItemOpensOtherItemOneAtTenOrEndsWhenNoneWasFound) {
 
 TEST_F(ItemSteps, OtherItemsMoveAtFiveAndTheLastOneFavouritesAndCompletes) {
   const std::string o1 = serve_item(900201), o2 = serve_item(900202);
+  const std::string page = serve_item_with_links(900203);
   struct Row {
     const char* what;
     const char* label;
@@ -487,18 +577,27 @@ TEST_F(ItemSteps, OtherItemsMoveAtFiveAndTheLastOneFavouritesAndCompletes) {
   } rows[] = {
       // clang-format off
       {"not the last", "本店其它商品1", 2, {o1, o2}, true, "本店其它商品2>页面..." + o2,
-       {{0, Act::line}, {1, Act::line}, {2, Act::line}, {3, Act::line}, {4, Act::line},
-        {5, Act::move}}},
+       {{0, Act::line, "100ms hint"}, {1, Act::line, "hint"}, {2, Act::line, "100ms hint"},
+        {3, Act::line, "hint"},
+        {4, Act::line, "100ms click:login-close@0 click:J_Del@0 click:mui-dialog-close@0 hint"},
+        {5, Act::move, "click:login-close@0 click:J_Del@0 click:mui-dialog-close@0 navigate"}}},
       {"the last", "本店其它商品2", 2, {o1, o2}, true, "",
-       {{0, Act::line}, {1, Act::line}, {2, Act::line}, {3, Act::fav}, {5, Act::line},
-        {6, Act::line}, {7, Act::line}, {8, Act::line}, {9, Act::line}, {10, Act::completion},
-        {11, Act::done}, {12, Act::completion}, {13, Act::completion}}},
+       {{0, Act::line, "100ms hint"}, {1, Act::line, "hint"}, {2, Act::line, "100ms hint"},
+        {3, Act::fav, kFavouriteShot},
+        {5, Act::line, "click:login-close@0 click:J_Del@0 click:mui-dialog-close@0 hint"},
+        {6, Act::line, "100ms hint"}, {7, Act::line, "hint"}, {8, Act::line, "100ms hint"},
+        {9, Act::line, "hint"}, {10, Act::completion, "100ms hint"},
+        {11, Act::done, "done hint"}, {12, Act::completion, "100ms hint"},
+        {13, Act::completion, "hint"}}},
       {"the last, without favourite", "本店其它商品2", 2, {o1, o2}, false, "",
-       {{2, Act::line}, {3, Act::line}, {4, Act::line}}},
+       {{2, Act::line, "100ms hint"}, {3, Act::line, "hint"}, {4, Act::line, "100ms hint"}}},
       {"the last of fewer than set", "本店其它商品1", 3, {o1}, true, "",
-       {{0, Act::line}, {1, Act::line}, {2, Act::line}, {3, Act::fav}, {5, Act::line},
-        {6, Act::line}, {7, Act::line}, {8, Act::line}, {9, Act::line}, {10, Act::completion},
-        {11, Act::note_done}, {12, Act::completion}}},
+       {{0, Act::line, "100ms hint"}, {1, Act::line, "hint"}, {2, Act::line, "100ms hint"},
+        {3, Act::fav, kFavouriteShot},
+        {5, Act::line, "click:login-close@0 click:J_Del@0 click:mui-dialog-close@0 hint"},
+        {6, Act::line, "100ms hint"}, {7, Act::line, "hint"}, {8, Act::line, "100ms hint"},
+        {9, Act::line, "hint"}, {10, Act::completion, "100ms hint"},
+        {11, Act::note_done, "hint done"}, {12, Act::completion, "100ms hint"}}},
       // clang-format on
   };
   for (const Row& row : rows) {
@@ -507,15 +606,16 @@ TEST_F(ItemSteps, OtherItemsMoveAtFiveAndTheLastOneFavouritesAndCompletes) {
     run.OtherItemBrowserSecInThisShop = 6;
     run.OtherItemCountInThisShop = row.count;
     run.FavItem = row.fav_item;
-    show(site_item(), run, row.label);
+    show(page, run, row.label);
     gOtherItemURLs = row.others;
     const std::size_t loads = requested().size();
 
-    gStepSec = W + 6 + row.course.front().first - 1;
-    for (const auto& [n, act] : row.course) {
+    gStepSec = W + 6 + row.course.front().n - 1;
+    for (const auto& [n, act, trace] : row.course) {
       SCOPED_TRACE(n);
       const Tick t = tick();
       ASSERT_EQ(t.N, W + 6 + n);
+      EXPECT_EQ(t.trace, trace);
       std::string line = "打开<" + std::string(row.label) + ">成功(" + S(t.N) +
                          "秒), 店名=暮云裁衣坊, 滚动浏览商品页面完毕(" + S(n) + "秒)";
       if (!row.next.empty()) line += ", 将在" + S(5 - n) + "秒后打开<" + row.next;
