@@ -179,6 +179,7 @@ class ItemSteps : public ItemPageTest {
     StepTrace trace;
     trace.begin(gWebBrowser->Document().get());
     ieWin_f->RunBrowseStep();
+    trace.finish();
     platform::run_until_idle();
     return {N, recorder_->take_posts(), trace.text(bottom())};
   }
@@ -322,6 +323,8 @@ TEST_F(ItemSteps, BrowsingScrollsOnlyWhenTheCountIsAMultipleOfThree) {
     EXPECT_EQ(t.posts, Line(MainHead(t.N) + ", 正在滚动浏览商品页面中(" + S(k) +
                             "秒)..., h=" + S(gBodyHeight) + ", y=" + S(y)));
     EXPECT_EQ(doc().parentWindow().scroll_y(), t.N % 3 == 0 ? y : 7);
+    EXPECT_EQ(t.trace, std::string(t.N % 2 == 0 ? "100ms " : "") +
+                           (t.N % 3 == 0 ? "scroll:" + S(y) + " " : "") + "hint");
   }
 }
 

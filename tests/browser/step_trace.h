@@ -18,7 +18,7 @@
 // same-page href ("#J_Reviews"), else by its first class; "navigate" the window was sent to an
 // address; "hint", "cut@Y" and "done" the log line or status text, the screenshot request (at
 // scroll position Y) and the completion posted to the console. A position at the bottom of the
-// page reads "end".
+// page reads "end". A wait after the last of these ends the text: it delays the next step.
 class StepTrace {
  public:
   // Call right before the step, with the page it runs on.
@@ -27,6 +27,8 @@ class StepTrace {
     start_ms_ = platform::now_ms();
     start_y_ = page && !page->closed() ? page->parentWindow().scroll_y() : 0;
   }
+  // Call right after the step, before the loop handles what it posted.
+  void finish() { end_ms_ = platform::now_ms(); }
 
   // What happened since begin(); `end_y` is the page's bottom scroll position, if it is to be
   // named.
@@ -60,6 +62,7 @@ class StepTrace {
         }
       }
     }
+    if (end_ms_ > last_ms) out += std::to_string(end_ms_ - last_ms) + "ms ";
     if (!out.empty()) out.pop_back();
     return out;
   }
@@ -83,5 +86,6 @@ class StepTrace {
 
   std::size_t mark_ = 0;
   std::uint64_t start_ms_ = 0;
+  std::uint64_t end_ms_ = 0;
   int start_y_ = 0;
 };
