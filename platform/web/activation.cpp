@@ -171,7 +171,9 @@ void follow_link(Document& doc, const Element& anchor) {
 std::string describe_for_trace(const Element& e) {
   std::string out = "<" + e.local_name();
   for (const char* name : {"id", "class", "href"}) {
-    if (const auto value = e.getAttribute_utf8(name)) out += std::string(" ") + name + "=\"" + *value + "\"";
+    if (const auto value = e.getAttribute_utf8(name)) {
+      out += std::string(" ") + name + "=\"" + *value + "\"";
+    }
   }
   return out + ">";
 }

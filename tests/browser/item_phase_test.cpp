@@ -112,13 +112,11 @@ class ItemPageTest : public BrowserWindowTest {
       return "<a " + attributes + " href=\"javascript:;\" style=\"display:block;height:20px\">" +
              text + "</a>";
     };
-    return serve_item(id, "<div style=\"height:1000px\"></div>" +
-                              link("id=\"J_AddFavorite\"", "收藏宝贝") +
-                              "<div style=\"height:1980px\"></div>" +
-                              link("class=\"review-tab\"", "累计评价") +
-                              "<div style=\"height:1980px\"></div>" +
-                              link("class=\"deal-tab\"", "成交记录") +
-                              "<div style=\"height:980px\"></div>" + kPopUpCloseLinks);
+    return serve_item(
+        id, "<div style=\"height:1000px\"></div>" + link("id=\"J_AddFavorite\"", "收藏宝贝") +
+                "<div style=\"height:1980px\"></div>" + link("class=\"review-tab\"", "累计评价") +
+                "<div style=\"height:1980px\"></div>" + link("class=\"deal-tab\"", "成交记录") +
+                "<div style=\"height:980px\"></div>" + kPopUpCloseLinks);
   }
   // Close links of pop-ups that are not showing; the closers click them all the same.
   static constexpr const char* kPopUpCloseLinks =
@@ -364,8 +362,21 @@ TEST_F(ItemSteps, AComparisonItemCountsDownAndMovesAtSix) {
     std::string note;  // posted on the moving tick instead of nothing
     const char* move_trace;
   } rows[] = {
-      {"to the next comparison item", "货比N家1", 2, {c1, c2}, "货比N家2", c2, "", "100ms navigate"},
-      {"the last one, to the shop's item", "货比N家2", 2, {c1, c2}, kMain, found, "",
+      {"to the next comparison item",
+       "货比N家1",
+       2,
+       {c1, c2},
+       "货比N家2",
+       c2,
+       "",
+       "100ms navigate"},
+      {"the last one, to the shop's item",
+       "货比N家2",
+       2,
+       {c1, c2},
+       kMain,
+       found,
+       "",
        "100ms navigate"},
       {"no entry for the next one",
        "货比N家1",
@@ -535,8 +546,11 @@ TEST_F(ItemSteps, TheShopsItemOpensOtherItemOneAtTenOrEndsWhenNoneWasFound) {
        Line("已找到本店其它商品1, 即将打开浏览(0秒)..." + o1),
        "100ms hint 100ms navigate",
        "本店其它商品1"},
-      {"none found", {}, Line("只找到0个本店其它商品(设定3个), 提前结束浏览...") + kDone,
-       "100ms hint done", kMain},
+      {"none found",
+       {},
+       Line("只找到0个本店其它商品(设定3个), 提前结束浏览...") + kDone,
+       "100ms hint done",
+       kMain},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

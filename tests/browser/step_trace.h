@@ -38,7 +38,9 @@ class StepTrace {
     std::string out;
     std::uint64_t last_ms = start_ms_;
     int y = start_y_;
-    const auto position = [&](int at) { return at == end_y && at > 0 ? std::string("end") : std::to_string(at); };
+    const auto position = [&](int at) {
+      return at == end_y && at > 0 ? std::string("end") : std::to_string(at);
+    };
     const auto word = [&](std::uint64_t at_ms, const std::string& w) {
       if (at_ms > last_ms) out += std::to_string(at_ms - last_ms) + "ms ";
       last_ms = at_ms;
@@ -79,7 +81,8 @@ class StepTrace {
   }
   static std::string click_name(std::string_view note) {
     if (std::string id = attribute(note, "id"); !id.empty()) return id;
-    if (std::string href = attribute(note, "href"); starts(href, "#") && href.size() > 1) return href;
+    if (std::string href = attribute(note, "href"); starts(href, "#") && href.size() > 1)
+      return href;
     const std::string cls = attribute(note, "class");
     return cls.substr(0, cls.find(' '));
   }
