@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libmujs-dev libcairo2-dev libpango1.0-dev fonts-wqy-microhei
-  libjpeg62-turbo-dev libpng-dev
+  libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libcli11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

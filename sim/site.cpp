@@ -186,6 +186,9 @@ web::PageResponse Site::load(const web::PageRequest& request) {
     page.kind = "saved";
     page.response.body = saved->body;
     page.response.content_type = saved->content_type;
+  } else if (saved_only_) {
+    page.kind = "not_found";
+    page.response.body = render_not_found(without_fragment, false);
   } else {
     page = generate(without_fragment);
   }
@@ -285,7 +288,14 @@ Site::Page Site::generate(const std::string& address) const {
       }
     }
     page.kind = "search";
-    page.response.body = render_search_page(keyword, offset);
+    if (real_size_pages_) {
+      if (rich_per_result_ < 0) rich_per_result_ = real_size_badges_per_result(*this);
+      const std::string rich = render_search_page(keyword, offset, rich_per_result_);
+      const std::size_t missing = rich.size() < kRealSearchPageBytes ? kRealSearchPageBytes - rich.size() : 0;
+      page.response.body = render_search_page(keyword, offset, rich_per_result_, missing);
+    } else {
+      page.response.body = render_search_page(keyword, offset);
+    }
     return page;
   }
   const bool item_host = host == kTaobaoItemHost || host == kTmallItemHost;
@@ -303,6 +313,7 @@ Site::Page Site::generate(const std::string& address) const {
     if (item) {
       page.kind = "item";
       page.response.body = render_item(*item);
+      if (real_size_pages_) page.response.body = pad_page(std::move(page.response.body), kRealItemPageBytes);
       return page;
     }
   }

@@ -72,6 +72,12 @@ class Site : public web::PageSource {
   // a shopper who is not logged in (Tmall's always shows its login overlay).
   void set_favourite_needs_login(bool on) { favourite_needs_login_ = on; }
 
+  // Pages of a real site's size: search pages of about 475 KB and 4,900 elements, item pages of
+  // about 480 KB (inert data in the pages' scripts and extra badges make up the difference).
+  void set_real_size_pages(bool on) { real_size_pages_ = on; }
+  // Saved pages alone: an address that no saved page matches is not found.
+  void set_saved_only(bool on) { saved_only_ = on; }
+
   void add_fault(FaultRule rule);
   void clear_faults() { faults_.clear(); }
 
@@ -118,6 +124,9 @@ class Site : public web::PageSource {
   Catalog catalog_;
   SiteTemplates templates_;
   bool favourite_needs_login_ = false;
+  bool real_size_pages_ = false;
+  bool saved_only_ = false;
+  mutable int rich_per_result_ = -1;  // for real-size search pages, measured once
   std::vector<FaultRule> faults_;
   std::vector<Saved> saved_;
   std::vector<ServedPage> served_;
@@ -127,6 +136,12 @@ class Site : public web::PageSource {
 // A search-result page of about 475 KB with about 4,900 elements and 44 results over the
 // default catalog: the workload the parser, scan and layout are measured on.
 std::string reference_search_page();
+// The extra badges per result that give a search page the element count of a real one.
+int real_size_badges_per_result(const Site& site);
+// Pads a page with inert script data before its body's end to about `target_bytes`.
+std::string pad_page(std::string html, std::size_t target_bytes);
+inline constexpr std::size_t kRealSearchPageBytes = 475000;
+inline constexpr std::size_t kRealItemPageBytes = 480000;
 
 // True when `address` matches `pattern` ('*' for any run of characters), ignoring ASCII case.
 bool address_matches(std::string_view pattern, std::string_view address);

@@ -22,6 +22,27 @@ long count_elements(const std::string& html) {
 
 }  // namespace
 
+int real_size_badges_per_result(const Site& site) {
+  const long plain = count_elements(site.render_search_page(default_keyword(), 0));
+  return static_cast<int>(std::max(0L, (kTargetElements - plain) / kPageSize - 1));
+}
+
+std::string pad_page(std::string html, std::size_t target_bytes) {
+  if (html.size() >= target_bytes) return html;
+  std::size_t at = html.rfind("</body>");
+  if (at == std::string::npos) at = html.size();
+  // Inert data as real item pages carry for their option pickers; no '<' in it.
+  std::string data = "<script type=\"application/json\" id=\"J_PageData\">{\"skuMap\":{";
+  const std::size_t room = target_bytes - html.size();
+  for (int n = 0; data.size() + 40 < room; ++n) {
+    data += (n ? "," : "") + std::string("\";") + std::to_string(1627207 + n) + ";\":{\"price\":\"" +
+            std::to_string(90 + n % 200) + ".00\",\"stock\":" + std::to_string(n % 97) + "}";
+  }
+  data += "}}</script>\n";
+  html.insert(at, data);
+  return html;
+}
+
 std::string reference_search_page() {
   const Site site;
   const std::string keyword = default_keyword();

@@ -1,0 +1,623 @@
+// Reading scenario files: JSON with every key checked, errors naming the file, line and key.
+#include "sim/scenario.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/default_scenario.h"
+
+namespace sim {
+namespace {
+
+using nlohmann::json;
+
+// Where each value of a (valid) JSON text starts, by its path ("actions[2].control").
+class PositionIndex {
+ public:
+  explicit PositionIndex(std::string_view text) : text_(text) {
+    skip_space();
+    value("");
+  }
+  std::pair<int, int> line_column(const std::string& path) const {
+    auto it = offsets_.find(path);
+    const std::size_t offset = it == offsets_.end() ? 0 : it->second;
+    return line_column_of(text_, offset);
+  }
+  static std::pair<int, int> line_column_of(std::string_view text, std::size_t offset) {
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    return {line, column};
+  }
+
+ private:
+  void skip_space() {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  }
+  std::string string_token() {
+    std::string out;
+    ++pos_;  // opening quote
+    while (pos_ < text_.size() && text_[pos_] != '"') {
+      if (text_[pos_] == '\\') ++pos_;
+      if (pos_ < text_.size()) out += text_[pos_++];
+    }
+    ++pos_;
+    return out;
+  }
+  void value(const std::string& path) {
+    offsets_.emplace(path, pos_);
+    if (pos_ >= text_.size()) return;
+    const char c = text_[pos_];
+    if (c == '{') {
+      ++pos_;
+      skip_space();
+      while (pos_ < text_.size() && text_[pos_] != '}') {
+        const std::size_t key_at = pos_;
+        const std::string key = string_token();
+        const std::string child = path.empty() ? key : path + "." + key;
+        offsets_.emplace(child + "#key", key_at);
+        skip_space();
+        ++pos_;  // ':'
+        skip_space();
+        value(child);
+        skip_space();
+        if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
+        skip_space();
+      }
+      ++pos_;
+    } else if (c == '[') {
+      ++pos_;
+      skip_space();
+      for (int i = 0; pos_ < text_.size() && text_[pos_] != ']'; ++i) {
+        value(path + "[" + std::to_string(i) + "]");
+        skip_space();
+        if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
+        skip_space();
+      }
+      ++pos_;
+    } else if (c == '"') {
+      string_token();
+    } else {
+      while (pos_ < text_.size() && !std::strchr(",]} \t\r\n", text_[pos_])) ++pos_;
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::map<std::string, std::size_t> offsets_;
+};
+
+// Reads one JSON object after another, checking keys and types, and throws with the place.
+class Reader {
+ public:
+  Reader(std::string_view text, std::string file) : index_(text), file_(std::move(file)) {}
+
+  [[noreturn]] void fail(const std::string& path, const std::string& message) const {
+    const auto [line, column] = index_.line_column(path);
+    throw ScenarioError(file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                        (path.empty() ? std::string("(top)") : path) + ": " + message);
+  }
+  [[noreturn]] void fail_key(const std::string& path, const std::string& message) const {
+    const auto [line, column] = index_.line_column(path + "#key");
+    throw ScenarioError(file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                        path + ": " + message);
+  }
+
+  static std::string child(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+  }
+  static std::string element(const std::string& path, std::size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+  }
+
+  // The object's keys must all be known.
+  void object(const json& j, const std::string& path, std::initializer_list<const char*> keys) const {
+    if (!j.is_object()) fail(path, "expected an object");
+    const std::set<std::string> known(keys.begin(), keys.end());
+    for (const auto& [key, value] : j.items()) {
+      if (!known.contains(key)) {
+        std::string list;
+        for (const char* k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
+        fail_key(child(path, key), "unknown key '" + key + "' (known keys: " + list + ")");
+      }
+    }
+  }
+  const json* get(const json& j, const char* key) const {
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+  }
+  std::string string(const json& j, const std::string& path) const {
+    if (!j.is_string()) fail(path, "expected a text");
+    return j.get<std::string>();
+  }
+  bool boolean(const json& j, const std::string& path) const {
+    if (!j.is_boolean()) fail(path, "expected true or false");
+    return j.get<bool>();
+  }
+  std::int64_t integer(const json& j, const std::string& path, std::int64_t lo, std::int64_t hi) const {
+    if (!j.is_number_integer()) fail(path, "expected a whole number");
+    const std::int64_t v = j.get<std::int64_t>();
+    if (v < lo || v > hi) {
+      fail(path, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
+    return v;
+  }
+  std::uint64_t unsigned_integer(const json& j, const std::string& path) const {
+    if (!j.is_number_unsigned()) fail(path, "expected a whole number of 0 or more");
+    return j.get<std::uint64_t>();
+  }
+  std::uint64_t duration(const json& j, const std::string& path) const {
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>();
+    if (j.is_string()) {
+      if (auto ms = parse_duration_ms(j.get<std::string>())) return *ms;
+    }
+    fail(path, "expected milliseconds or a time such as \"90s\", \"01:30\" or \"00:01:30.250\"");
+  }
+  const json& array(const json& j, const std::string& path) const {
+    if (!j.is_array()) fail(path, "expected a list");
+    return j;
+  }
+
+ private:
+  PositionIndex index_;
+  std::string file_;
+};
+
+text::DateTime parse_moment(const Reader& r, const json& j, const std::string& path) {
+  const std::string s = r.string(j, path);
+  text::DateTime t;
+  char tail = 0;
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                  &t.minute, &t.second, &tail) != 6 ||
+      t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+      t.second > 59 || t.year < 1980 || t.year > 2099) {
+    r.fail(path, "expected a local date and time \"yyyy-mm-dd hh:mm:ss\"");
+  }
+  return t;
+}
+
+void read_desktop(const Reader& r, const json& j, const std::string& path, DesktopSpec& d) {
+  r.object(j, path, {"screen", "taskbar", "start", "seed"});
+  if (const json* v = r.get(j, "screen")) {
+    const std::string p = Reader::child(path, "screen");
+    if (!v->is_array() || v->size() != 2) r.fail(p, "expected [width, height]");
+    d.screen_width = static_cast<int>(r.integer((*v)[0], Reader::element(p, 0), 640, 4096));
+    d.screen_height = static_cast<int>(r.integer((*v)[1], Reader::element(p, 1), 480, 4096));
+  }
+  if (const json* v = r.get(j, "taskbar"))
+    d.taskbar_height = static_cast<int>(r.integer(*v, Reader::child(path, "taskbar"), 0, 200));
+  if (const json* v = r.get(j, "start")) d.start = parse_moment(r, *v, Reader::child(path, "start"));
+  if (const json* v = r.get(j, "seed")) d.seed = r.unsigned_integer(*v, Reader::child(path, "seed"));
+}
+
+std::optional<Fault> fault_from_name(std::string_view name) {
+  if (name == "slow") return Fault::slow;
+  if (name == "fail") return Fault::fail;
+  if (name == "short_body") return Fault::short_body;
+  if (name == "wrong_title") return Fault::wrong_title;
+  if (name == "not_html") return Fault::not_html;
+  return std::nullopt;
+}
+
+void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec& s) {
+  r.object(j, path, {"shops", "items", "keywords", "place", "page_size", "saved_pages",
+                     "saved_only", "latency_ms", "favourite_needs_login"});
+  if (const json* v = r.get(j, "shops")) {
+    const std::string p = Reader::child(path, "shops");
+    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
+      const std::string e = Reader::element(p, i);
+      const json& o = (*v)[i];
+      r.object(o, e, {"name", "tmall", "location"});
+      SiteSpec::ShopSpec shop;
+      if (!r.get(o, "name")) r.fail(e, "a shop needs a \"name\"");
+      shop.name = r.string(o["name"], Reader::child(e, "name"));
+      if (const json* t = r.get(o, "tmall")) shop.tmall = r.boolean(*t, Reader::child(e, "tmall"));
+      if (const json* t = r.get(o, "location")) shop.location = r.string(*t, Reader::child(e, "location"));
+      s.shops.push_back(shop);
+    }
+  }
+  if (const json* v = r.get(j, "items")) {
+    const std::string p = Reader::child(path, "items");
+    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
+      const std::string e = Reader::element(p, i);
+      const json& o = (*v)[i];
+      r.object(o, e, {"shop", "title", "price", "reviews", "deals", "id"});
+      SiteSpec::ItemSpec item;
+      if (!r.get(o, "shop") || !r.get(o, "title")) r.fail(e, "an item needs a \"shop\" and a \"title\"");
+      item.shop = r.string(o["shop"], Reader::child(e, "shop"));
+      bool known = false;
+      for (const auto& shop : s.shops) known = known || shop.name == item.shop;
+      if (!known) r.fail(Reader::child(e, "shop"), "no shop of that name in site.shops");
+      item.title = r.string(o["title"], Reader::child(e, "title"));
+      if (const json* t = r.get(o, "price")) item.price = r.string(*t, Reader::child(e, "price"));
+      if (const json* t = r.get(o, "reviews"))
+        item.reviews = static_cast<int>(r.integer(*t, Reader::child(e, "reviews"), 0, 100000000));
+      if (const json* t = r.get(o, "deals"))
+        item.deals = static_cast<int>(r.integer(*t, Reader::child(e, "deals"), 0, 100000000));
+      if (const json* t = r.get(o, "id")) item.id = r.unsigned_integer(*t, Reader::child(e, "id"));
+      s.items.push_back(item);
+    }
+  }
+  if (const json* v = r.get(j, "keywords")) {
+    const std::string p = Reader::child(path, "keywords");
+    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
+      const std::string e = Reader::element(p, i);
+      const json& o = (*v)[i];
+      r.object(o, e, {"text", "pages"});
+      if (!r.get(o, "text")) r.fail(e, "a keyword needs a \"text\"");
+      SiteSpec::KeywordSpec k;
+      k.text = r.string(o["text"], Reader::child(e, "text"));
+      if (const json* t = r.get(o, "pages"))
+        k.pages = static_cast<int>(r.integer(*t, Reader::child(e, "pages"), 1, 100));
+      s.keywords.push_back(k);
+    }
+  }
+  if (const json* v = r.get(j, "place")) {
+    const std::string p = Reader::child(path, "place");
+    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
+      const std::string e = Reader::element(p, i);
+      const json& o = (*v)[i];
+      r.object(o, e, {"keyword", "item", "page", "position"});
+      if (!r.get(o, "keyword") || !r.get(o, "item"))
+        r.fail(e, "a placement needs a \"keyword\" and an \"item\" (its id)");
+      CatalogPlacement pl;
+      pl.keyword = r.string(o["keyword"], Reader::child(e, "keyword"));
+      pl.item = r.unsigned_integer(o["item"], Reader::child(e, "item"));
+      if (const json* t = r.get(o, "page"))
+        pl.page = static_cast<int>(r.integer(*t, Reader::child(e, "page"), 0, 99));
+      if (const json* t = r.get(o, "position"))
+        pl.position = static_cast<int>(r.integer(*t, Reader::child(e, "position"), 0, kPageSize - 1));
+      s.placements.push_back(pl);
+    }
+  }
+  if (const json* v = r.get(j, "page_size")) {
+    const std::string p = Reader::child(path, "page_size");
+    const std::string size = r.string(*v, p);
+    if (size != "real" && size != "small") r.fail(p, "expected \"real\" or \"small\"");
+    s.real_size_pages = size == "real";
+  }
+  if (const json* v = r.get(j, "saved_pages")) s.saved_pages = r.string(*v, Reader::child(path, "saved_pages"));
+  if (const json* v = r.get(j, "saved_only")) s.saved_only = r.boolean(*v, Reader::child(path, "saved_only"));
+  if (const json* v = r.get(j, "latency_ms")) {
+    const std::string p = Reader::child(path, "latency_ms");
+    if (!v->is_array() || v->size() != 2) r.fail(p, "expected [least, most]");
+    s.latency_min_ms = static_cast<std::uint32_t>(r.integer((*v)[0], Reader::element(p, 0), 0, 600000));
+    s.latency_max_ms = static_cast<std::uint32_t>(r.integer((*v)[1], Reader::element(p, 1), 0, 600000));
+    if (s.latency_max_ms < s.latency_min_ms) r.fail(p, "the most is less than the least");
+  }
+  if (const json* v = r.get(j, "favourite_needs_login"))
+    s.favourite_needs_login = r.boolean(*v, Reader::child(path, "favourite_needs_login"));
+}
+
+std::vector<ChatWindowSpec> read_chats(const Reader& r, const json& j, const std::string& path) {
+  std::vector<ChatWindowSpec> out;
+  for (std::size_t i = 0; i < r.array(j, path).size(); ++i) {
+    const std::string e = Reader::element(path, i);
+    const json& o = j[i];
+    r.object(o, e, {"kind", "name", "title", "rect", "minimized", "refuses_front", "open"});
+    ChatWindowSpec c;
+    if (!r.get(o, "kind") || !r.get(o, "name")) r.fail(e, "a chat window needs a \"kind\" and a \"name\"");
+    const std::string kind = r.string(o["kind"], Reader::child(e, "kind"));
+    const auto k = chat_kind_from_name(kind);
+    if (!k) r.fail(Reader::child(e, "kind"), "expected \"qq\", \"yy\" or \"wangwang\"");
+    c.kind = *k;
+    c.name = r.string(o["name"], Reader::child(e, "name"));
+    if (const json* v = r.get(o, "title")) c.title = r.string(*v, Reader::child(e, "title"));
+    if (const json* v = r.get(o, "rect")) {
+      const std::string p = Reader::child(e, "rect");
+      if (!v->is_array() || v->size() != 4) r.fail(p, "expected [left, top, width, height]");
+      int n[4];
+      for (int q = 0; q < 4; ++q) n[q] = static_cast<int>(r.integer((*v)[q], Reader::element(p, q), -4096, 4096));
+      if (n[2] <= 0 || n[3] <= 0) r.fail(p, "width and height must be more than 0");
+      c.rect = RECT{n[0], n[1], n[0] + n[2], n[1] + n[3]};
+    }
+    if (const json* v = r.get(o, "minimized")) c.minimized = r.boolean(*v, Reader::child(e, "minimized"));
+    if (const json* v = r.get(o, "refuses_front")) c.refuses_front = r.boolean(*v, Reader::child(e, "refuses_front"));
+    if (const json* v = r.get(o, "open")) c.open = r.boolean(*v, Reader::child(e, "open"));
+    out.push_back(c);
+  }
+  return out;
+}
+
+int chat_reference(const Reader& r, const json& j, const std::string& path,
+                   const std::vector<ChatWindowSpec>& chats) {
+  if (j.is_number_integer()) {
+    return static_cast<int>(r.integer(j, path, 0, static_cast<std::int64_t>(chats.size()) - 1));
+  }
+  const std::string name = r.string(j, path);
+  for (std::size_t i = 0; i < chats.size(); ++i) {
+    if (chats[i].name == name) return static_cast<int>(i);
+  }
+  r.fail(path, "no chat window of that name in chat_windows");
+}
+
+std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::string& path,
+                                     const std::vector<ChatWindowSpec>& chats) {
+  using K = UserAction::Kind;
+  static const std::map<std::string, K> kKinds = {
+      {"type", K::type},   {"click", K::click}, {"drop_down", K::drop_down}, {"hotkey", K::hotkey},
+      {"answer", K::answer}, {"front", K::front}, {"close", K::close},     {"minimize", K::minimize},
+      {"open", K::open},   {"fault", K::fault}};
+  std::vector<UserAction> out;
+  for (std::size_t i = 0; i < r.array(j, path).size(); ++i) {
+    const std::string e = Reader::element(path, i);
+    const json& o = j[i];
+    r.object(o, e, {"at", "do", "form", "control", "text", "pick", "keys", "button", "chat",
+                    "window", "knob", "on"});
+    if (!r.get(o, "at") || !r.get(o, "do")) r.fail(e, "an action needs \"at\" and \"do\"");
+    UserAction a;
+    a.where = e;
+    a.at_ms = r.duration(o["at"], Reader::child(e, "at"));
+    const std::string kind = r.string(o["do"], Reader::child(e, "do"));
+    auto it = kKinds.find(kind);
+    if (it == kKinds.end()) {
+      r.fail(Reader::child(e, "do"), "unknown action '" + kind +
+                                         "' (type, click, drop_down, hotkey, answer, front, close, "
+                                         "minimize, open, fault)");
+    }
+    a.kind = it->second;
+    auto need = [&](const char* key) -> const json& {
+      if (!r.get(o, key)) r.fail(e, "\"" + kind + "\" needs \"" + key + "\"");
+      return o[key];
+    };
+    auto forbid_others = [&](std::initializer_list<const char*> allowed) {
+      std::set<std::string> ok(allowed.begin(), allowed.end());
+      ok.insert("at");
+      ok.insert("do");
+      for (const auto& [key, value] : o.items()) {
+        if (!ok.contains(key)) r.fail_key(Reader::child(e, key), "\"" + kind + "\" takes no \"" + key + "\"");
+      }
+    };
+    switch (a.kind) {
+      case K::type:
+        forbid_others({"form", "control", "text"});
+        a.form = r.string(need("form"), Reader::child(e, "form"));
+        a.control = r.string(need("control"), Reader::child(e, "control"));
+        a.text = r.string(need("text"), Reader::child(e, "text"));
+        break;
+      case K::click:
+        forbid_others({"form", "control"});
+        a.form = r.string(need("form"), Reader::child(e, "form"));
+        a.control = r.string(need("control"), Reader::child(e, "control"));
+        break;
+      case K::drop_down:
+        forbid_others({"form", "control", "pick"});
+        a.form = r.string(need("form"), Reader::child(e, "form"));
+        a.control = r.string(need("control"), Reader::child(e, "control"));
+        if (const json* v = r.get(o, "pick")) {
+          if (v->is_number_integer()) {
+            a.pick_index = static_cast<int>(r.integer(*v, Reader::child(e, "pick"), 0, 1000));
+          } else {
+            a.text = r.string(*v, Reader::child(e, "pick"));
+          }
+        }
+        break;
+      case K::hotkey: {
+        forbid_others({"keys"});
+        a.text = r.string(need("keys"), Reader::child(e, "keys"));
+        if (!parse_key_combination(a.text, a.modifiers, a.vk))
+          r.fail(Reader::child(e, "keys"), "expected keys such as \"Ctrl+1\", \"Ctrl+H\" or \"PrintScreen\"");
+        break;
+      }
+      case K::answer:
+        forbid_others({"button"});
+        a.button = r.string(need("button"), Reader::child(e, "button"));
+        if (a.button != "ok" && a.button != "cancel" && a.button != "yes" && a.button != "no" &&
+            a.button != "abort" && a.button != "retry" && a.button != "ignore") {
+          r.fail(Reader::child(e, "button"), "expected ok, cancel, yes, no, abort, retry or ignore");
+        }
+        break;
+      case K::front:
+      case K::close:
+      case K::minimize:
+        forbid_others({"chat", "window"});
+        if (const json* v = r.get(o, "chat")) {
+          a.chat = chat_reference(r, *v, Reader::child(e, "chat"), chats);
+        } else if (const json* w = r.get(o, "window")) {
+          a.window = r.string(*w, Reader::child(e, "window"));
+        } else {
+          r.fail(e, "\"" + kind + "\" needs \"chat\" or \"window\"");
+        }
+        break;
+      case K::open:
+        forbid_others({"chat"});
+        a.chat = chat_reference(r, need("chat"), Reader::child(e, "chat"), chats);
+        break;
+      case K::fault:
+        forbid_others({"knob", "on", "chat"});
+        a.knob = r.string(need("knob"), Reader::child(e, "knob"));
+        if (a.knob != "clipboard" && a.knob != "refuse_front")
+          r.fail(Reader::child(e, "knob"), "expected \"clipboard\" or \"refuse_front\"");
+        a.on = r.boolean(need("on"), Reader::child(e, "on"));
+        if (a.knob == "refuse_front") a.chat = chat_reference(r, need("chat"), Reader::child(e, "chat"), chats);
+        break;
+    }
+    out.push_back(a);
+  }
+  return out;
+}
+
+void read_faults(const Reader& r, const json& j, const std::string& path, FaultSpec& f) {
+  r.object(j, path, {"pages", "stalled_pages", "dom_errors", "clipboard_fails", "read_only_settings"});
+  if (const json* v = r.get(j, "pages")) {
+    const std::string p = Reader::child(path, "pages");
+    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
+      const std::string e = Reader::element(p, i);
+      const json& o = (*v)[i];
+      r.object(o, e, {"match", "fault", "extra_ms", "times"});
+      if (!r.get(o, "match") || !r.get(o, "fault")) r.fail(e, "a page fault needs \"match\" and \"fault\"");
+      FaultRule rule;
+      rule.pattern = r.string(o["match"], Reader::child(e, "match"));
+      const std::string name = r.string(o["fault"], Reader::child(e, "fault"));
+      const auto fault = fault_from_name(name);
+      if (!fault) r.fail(Reader::child(e, "fault"), "expected slow, fail, short_body, wrong_title or not_html");
+      rule.fault = *fault;
+      if (const json* t = r.get(o, "extra_ms"))
+        rule.extra_latency_ms = static_cast<std::uint32_t>(r.integer(*t, Reader::child(e, "extra_ms"), 0, 3600000));
+      if (const json* t = r.get(o, "times"))
+        rule.times = static_cast<int>(r.integer(*t, Reader::child(e, "times"), -1, 1000000));
+      f.pages.push_back(rule);
+    }
+  }
+  for (const char* key : {"stalled_pages", "dom_errors"}) {
+    if (const json* v = r.get(j, key)) {
+      const std::string p = Reader::child(path, key);
+      auto& list = std::string_view(key) == "stalled_pages" ? f.stalled_pages : f.dom_errors;
+      for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) list.push_back(r.string((*v)[i], Reader::element(p, i)));
+    }
+  }
+  if (const json* v = r.get(j, "clipboard_fails")) f.clipboard_fails = r.boolean(*v, Reader::child(path, "clipboard_fails"));
+  if (const json* v = r.get(j, "read_only_settings"))
+    f.read_only_settings = r.boolean(*v, Reader::child(path, "read_only_settings"));
+}
+
+}  // namespace
+
+bool parse_key_combination(std::string_view keys, UINT& modifiers, BYTE& vk) {
+  modifiers = 0;
+  vk = 0;
+  while (true) {
+    const auto plus = keys.find('+');
+    if (plus == std::string_view::npos) break;
+    const std::string_view mod = keys.substr(0, plus);
+    if (mod == "Ctrl") {
+      modifiers |= MOD_CONTROL;
+    } else if (mod == "Alt") {
+      modifiers |= MOD_ALT;
+    } else if (mod == "Shift") {
+      modifiers |= MOD_SHIFT;
+    } else {
+      return false;
+    }
+    keys = keys.substr(plus + 1);
+  }
+  if (keys == "PrintScreen") {
+    vk = VK_SNAPSHOT;
+  } else if (keys.size() == 1 && ((keys[0] >= 'A' && keys[0] <= 'Z') || (keys[0] >= '0' && keys[0] <= '9'))) {
+    vk = static_cast<BYTE>(keys[0]);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::uint64_t> parse_duration_ms(std::string_view s) {
+  auto number = [](std::string_view t, std::uint64_t& out) {
+    if (t.empty()) return false;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && p == t.data() + t.size();
+  };
+  std::uint64_t n = 0;
+  if (number(s, n)) return n;
+  if (s.ends_with("ms") && number(s.substr(0, s.size() - 2), n)) return n;
+  if (s.ends_with("s") && number(s.substr(0, s.size() - 1), n)) return n * 1000;
+  if (s.ends_with("min") && number(s.substr(0, s.size() - 3), n)) return n * 60000;
+  // [hh:]mm:ss[.mmm]
+  std::uint64_t ms = 0;
+  if (const auto dot = s.find('.'); dot != std::string_view::npos) {
+    const std::string_view frac = s.substr(dot + 1);
+    if (frac.size() != 3 || !number(frac, ms)) return std::nullopt;
+    s = s.substr(0, dot);
+  }
+  std::vector<std::uint64_t> parts;
+  while (true) {
+    const auto colon = s.find(':');
+    if (!number(s.substr(0, colon), n)) return std::nullopt;
+    parts.push_back(n);
+    if (colon == std::string_view::npos) break;
+    s = s.substr(colon + 1);
+  }
+  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0 && parts[i] > 59) return std::nullopt;
+    total = total * 60 + parts[i];
+  }
+  return total * 1000 + ms;
+}
+
+Scenario parse_scenario(std::string_view text, const std::string& file_name) {
+  json j;
+  try {
+    j = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    const auto [line, column] = PositionIndex::line_column_of(text, e.byte > 0 ? e.byte - 1 : 0);
+    std::string what = e.what();
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
+    if (const auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
+    throw ScenarioError(file_name + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                        ": not valid JSON: " + what);
+  }
+  const Reader r(text, file_name);
+  r.object(j, "", {"description", "desktop", "site", "settings", "canned_lines", "chat_windows",
+                   "actions", "faults", "message_box_think_ms", "time_limit"});
+  Scenario s;
+  s.name = std::filesystem::path(file_name).filename().string();
+  s.base_dir = std::filesystem::path(file_name).parent_path().string();
+  if (const json* v = r.get(j, "description")) s.description = r.string(*v, "description");
+  if (const json* v = r.get(j, "desktop")) read_desktop(r, *v, "desktop", s.desktop);
+  if (const json* v = r.get(j, "site")) read_site(r, *v, "site", s.site);
+  if (const json* v = r.get(j, "settings")) {
+    if (!v->is_object()) r.fail("settings", "expected an object of sections");
+    for (const auto& [section, keys] : v->items()) {
+      const std::string p = Reader::child("settings", section);
+      if (!keys.is_object()) r.fail(p, "expected an object of keys and texts");
+      for (const auto& [key, value] : keys.items()) {
+        const std::string kp = Reader::child(p, key);
+        if (value.is_boolean()) {
+          // Check boxes are stored as these two words.
+          s.settings[section][key] = value.get<bool>() ? "\xE6\x98\xAF" : "\xE5\x90\xA6";
+        } else if (value.is_number_integer()) {
+          s.settings[section][key] = std::to_string(value.get<std::int64_t>());
+        } else {
+          s.settings[section][key] = r.string(value, kp);
+        }
+      }
+    }
+  }
+  if (const json* v = r.get(j, "canned_lines")) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < r.array(*v, "canned_lines").size(); ++i)
+      lines.push_back(r.string((*v)[i], Reader::element("canned_lines", i)));
+    s.canned_lines = lines;
+  }
+  if (const json* v = r.get(j, "chat_windows")) s.chat_windows = read_chats(r, *v, "chat_windows");
+  if (const json* v = r.get(j, "actions")) s.actions = read_actions(r, *v, "actions", s.chat_windows);
+  if (const json* v = r.get(j, "faults")) read_faults(r, *v, "faults", s.faults);
+  if (const json* v = r.get(j, "message_box_think_ms"))
+    s.message_box_think_ms = r.unsigned_integer(*v, "message_box_think_ms");
+  if (const json* v = r.get(j, "time_limit")) {
+    s.time_limit_ms = r.duration(*v, "time_limit");
+    if (s.time_limit_ms == 0) r.fail("time_limit", "must be more than 0");
+  }
+  return s;
+}
+
+Scenario load_scenario_file(const std::string& host_path) {
+  std::ifstream in(host_path, std::ios::binary);
+  if (!in) throw ScenarioError(host_path + ": cannot read the scenario file");
+  std::ostringstream body;
+  body << in.rdbuf();
+  return parse_scenario(body.str(), host_path);
+}
+
+const std::string& default_scenario_text() {
+  static const std::string text = kDefaultScenarioJson;
+  return text;
+}
+
+Scenario default_scenario() { return parse_scenario(default_scenario_text(), "default.json"); }
+
+}  // namespace sim

@@ -1,0 +1,158 @@
+// Setting up a run's world from its scenario.
+#include "sim/world.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
+#include "platform/queue.h"
+#include "platform/resources.h"
+#include "platform/text.h"
+#include "platform/web/browser.h"
+
+namespace sim {
+namespace fs = std::filesystem;
+
+World::World(const Scenario& scenario, const WorldOptions& options)
+    : scenario_(scenario), seed_(options.seed.value_or(scenario.desktop.seed)) {
+  platform::DesktopConfig config;
+  config.screen_width = scenario_.desktop.screen_width;
+  config.screen_height = scenario_.desktop.screen_height;
+  config.taskbar_height = scenario_.desktop.taskbar_height;
+  config.seed = seed_;
+  platform::reset_desktop(config);
+  platform::set_start_moment(scenario_.desktop.start);
+
+  if (options.drive_folder.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "velmira-drive-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder for drive C:");
+    drive_ = pattern;
+    own_drive_ = true;
+  } else {
+    drive_ = options.drive_folder;
+  }
+  platform::set_drive_root(drive_);
+  fill_program_folder(options.program_folder.empty() ? platform::resource_path("program")
+                                                     : options.program_folder);
+  apply_settings();
+  set_up_site();
+
+  platform::set_clipboard_open_fails(scenario_.faults.clipboard_fails);
+  // Boxes are answered by "answer" actions when the scenario has any, else after a think time.
+  bool answers_itself = false;
+  for (const UserAction& a : scenario_.actions) answers_itself |= a.kind == UserAction::Kind::answer;
+  platform::set_message_box_think_ms(answers_itself ? platform::kNeverAnswer : scenario_.message_box_think_ms);
+
+  std::vector<ChatProgram*> chat_pointers;
+  for (const ChatWindowSpec& spec : scenario_.chat_windows) {
+    chats_.push_back(std::make_unique<ChatProgram>(spec));
+    chat_pointers.push_back(chats_.back().get());
+  }
+  user_ = std::make_unique<ScriptedUser>(scenario_.actions, chat_pointers);
+  user_->start();
+}
+
+World::~World() {
+  web::BrowserEnvironment& env = web::browser_environment();
+  if (env.source == site_.get()) env.source = nullptr;
+  env.stall = nullptr;
+  env.dom_fault = nullptr;
+  user_.reset();
+  chats_.clear();
+  platform::reset_files();
+  if (own_drive_) {
+    std::error_code ec;
+    fs::remove_all(drive_, ec);
+  }
+}
+
+void World::fill_program_folder(const std::string& source) {
+  const fs::path target = fs::path(drive_) / "Velmira";
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  if (fs::is_directory(source)) {
+    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) throw std::runtime_error("cannot copy the program folder " + source + ": " + ec.message());
+  }
+}
+
+void World::apply_settings() {
+  for (const auto& [section, keys] : scenario_.settings) {
+    const std::string s = text::utf8_to_gbk(section);
+    for (const auto& [key, value] : keys) {
+      WritePrivateProfileStringA(s.c_str(), text::utf8_to_gbk(key).c_str(),
+                                 text::utf8_to_gbk(value).c_str(), kSettingsFile);
+    }
+  }
+  if (scenario_.canned_lines) {
+    std::string bytes;
+    for (const std::string& line : *scenario_.canned_lines) bytes += text::utf8_to_gbk(line) + "\r\n";
+    platform::write_file(kCannedLinesFile, bytes);
+  }
+  if (scenario_.faults.read_only_settings) platform::set_read_only(kSettingsFile, true);
+}
+
+Catalog World::build_catalog() const {
+  const SiteSpec& s = scenario_.site;
+  if (s.shops.empty() && s.items.empty() && s.keywords.empty() && s.placements.empty()) {
+    return default_catalog(seed_);
+  }
+  CatalogBuilder b(seed_);
+  std::map<std::string, std::size_t> shops;
+  for (const auto& shop : s.shops) shops[shop.name] = b.add_shop(shop.name, shop.tmall, shop.location);
+  for (const auto& item : s.items) {
+    b.add_item(shops.at(item.shop), item.title, item.price, item.reviews, item.deals, item.id);
+  }
+  for (const auto& k : s.keywords) b.add_keyword(k.text, k.pages);
+  for (const auto& p : s.placements) {
+    try {
+      b.place(p.keyword, p.item, p.page, p.position);
+    } catch (const std::invalid_argument& e) {
+      throw ScenarioError(scenario_.name + ": site.place: " + e.what());
+    }
+  }
+  return b.build();
+}
+
+void World::set_up_site() {
+  const SiteSpec& s = scenario_.site;
+  site_ = std::make_unique<Site>(build_catalog());
+  site_->set_real_size_pages(s.real_size_pages);
+  site_->set_favourite_needs_login(s.favourite_needs_login);
+  if (!s.saved_pages.empty()) {
+    fs::path folder = s.saved_pages;
+    if (folder.is_relative() && !scenario_.base_dir.empty()) folder = fs::path(scenario_.base_dir) / folder;
+    try {
+      site_->load_saved_pages(folder.string());
+    } catch (const std::exception& e) {
+      throw ScenarioError(scenario_.name + ": site.saved_pages: " + e.what());
+    }
+    site_->set_saved_only(s.saved_only);
+  }
+  for (const FaultRule& rule : scenario_.faults.pages) site_->add_fault(rule);
+
+  web::BrowserEnvironment& env = web::browser_environment();
+  env.source = site_.get();
+  env.latency_min_ms = s.latency_min_ms;
+  env.latency_max_ms = s.latency_max_ms;
+  auto matcher = [](std::vector<std::string> patterns) -> web::AddressPredicate {
+    if (patterns.empty()) return nullptr;
+    return [patterns](const std::string& url) {
+      for (const std::string& p : patterns) {
+        if (address_matches(p, url)) return true;
+      }
+      return false;
+    };
+  };
+  env.stall = matcher(scenario_.faults.stalled_pages);
+  env.dom_fault = matcher(scenario_.faults.dom_errors);
+}
+
+}  // namespace sim

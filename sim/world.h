@@ -1,0 +1,62 @@
+// The world a run happens in, set up from a scenario: a fresh desktop, its C: drive with the
+// program folder, the settings, the site, the chat programs, the scripted user and the faults.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/chat_program.h"
+#include "sim/scenario.h"
+#include "sim/site.h"
+#include "sim/user.h"
+
+namespace sim {
+
+struct WorldOptions {
+  std::optional<std::uint64_t> seed;  // overrides the scenario's
+  // Host folder of the program folder as shipped (settings file, canned lines, voice prompts);
+  // empty: the resources' "program" folder.
+  std::string program_folder;
+  // Host folder behind C:\; empty: a new temporary folder, removed with the world.
+  std::string drive_folder;
+};
+
+// Windows paths of the program on the desktop.
+inline constexpr const char* kProgramDir = "C:\\Velmira";
+inline constexpr const char* kSettingsFile = "C:\\Velmira\\Velmira.Ini";
+inline constexpr const char* kCannedLinesFile = "C:\\Velmira\\Velmira.Ini.txt";
+
+class World {
+ public:
+  // Resets the desktop and builds everything the scenario names. Throws ScenarioError for what
+  // the scenario names but the machine lacks (a saved-pages folder, an item of a placement).
+  World(const Scenario& scenario, const WorldOptions& options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  const Scenario& scenario() const { return scenario_; }
+  std::uint64_t seed() const { return seed_; }
+  Site& site() { return *site_; }
+  const std::vector<std::unique_ptr<ChatProgram>>& chats() const { return chats_; }
+  ScriptedUser& user() { return *user_; }
+  const std::string& drive_folder() const { return drive_; }
+
+ private:
+  void fill_program_folder(const std::string& source);
+  void apply_settings();
+  Catalog build_catalog() const;
+  void set_up_site();
+
+  Scenario scenario_;
+  std::uint64_t seed_ = 1;
+  std::string drive_;
+  bool own_drive_ = false;
+  std::unique_ptr<Site> site_;
+  std::vector<std::unique_ptr<ChatProgram>> chats_;
+  std::unique_ptr<ScriptedUser> user_;
+};
+
+}  // namespace sim
