@@ -10,6 +10,11 @@ const text::DateTime kDefaultStart{2014, 5, 1, 8, 30, 0, 0};
 
 std::uint64_t g_now_ms = 0;
 text::DateTime g_start = kDefaultStart;
+std::function<void(std::uint64_t)> g_listener;
+
+void moved() {
+  if (g_listener) g_listener(g_now_ms);
+}
 
 // Seconds since 1970 of a calendar moment, taken as UTC so no host time zone enters.
 std::int64_t to_epoch_seconds(const text::DateTime& t) {
@@ -26,10 +31,17 @@ std::int64_t to_epoch_seconds(const text::DateTime& t) {
 }  // namespace
 
 std::uint64_t now_ms() { return g_now_ms; }
-void advance_ms(std::uint64_t ms) { g_now_ms += ms; }
-void advance_to_ms(std::uint64_t when_ms) {
-  if (when_ms > g_now_ms) g_now_ms = when_ms;
+void advance_ms(std::uint64_t ms) {
+  g_now_ms += ms;
+  if (ms > 0) moved();
 }
+void advance_to_ms(std::uint64_t when_ms) {
+  if (when_ms <= g_now_ms) return;
+  g_now_ms = when_ms;
+  moved();
+}
+
+void set_clock_listener(std::function<void(std::uint64_t)> listener) { g_listener = std::move(listener); }
 
 void set_start_moment(const text::DateTime& moment) { g_start = moment; }
 
@@ -46,6 +58,7 @@ text::DateTime local_now() {
 void reset_clock() {
   g_now_ms = 0;
   g_start = kDefaultStart;
+  g_listener = nullptr;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/text.h"
 
@@ -19,7 +20,12 @@ void set_start_moment(const text::DateTime& moment);
 // Local date and time now.
 text::DateTime local_now();
 
-// Restores the clock to 0 and the default start moment (tests start from a fresh desktop).
+// Told every time the clock moves forward, with the new moment: lets a runner pace virtual time
+// by the wall clock for watching. Nothing in a run may depend on it. Empty: nobody is told.
+void set_clock_listener(std::function<void(std::uint64_t now_ms)> listener);
+
+// Restores the clock to 0 and the default start moment and drops the listener (tests start
+// from a fresh desktop).
 void reset_clock();
 
 }  // namespace platform

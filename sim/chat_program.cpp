@@ -84,14 +84,18 @@ void ChatProgram::open_window() {
   platform::WindowSpec w;
   w.class_name = chat_class_name(spec_.kind);
   w.title = text::utf8_to_gbk(title_);
-  w.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  // A window that refuses the front is shown without being activated.
+  w.style = WS_OVERLAPPEDWINDOW | (spec_.refuses_front ? 0 : WS_VISIBLE);
   w.rect = spec_.rect.value_or(info(spec_.kind).rect);
   w.pid = pid_;
   w.background = 0xFFFFFF;
   w.paint = [this](HWND h, platform::Bitmap& b) { paint(h, b); };
   w.on_key = [this](HWND h, const platform::KeyEvent& e) { on_key(h, e.down, e.vk, e.ctrl, e.alt); };
   hwnd_ = platform::create_window(w);
-  if (spec_.refuses_front) platform::set_refuses_foreground(hwnd_, true);
+  if (spec_.refuses_front) {
+    platform::set_refuses_foreground(hwnd_, true);
+    ShowWindow(hwnd_, SW_SHOWNA);
+  }
   if (spec_.minimized) ShowWindow(hwnd_, SW_MINIMIZE);
   note("window opened");
 }

@@ -9,16 +9,9 @@ const char* const kDefaultScenarioJson = R"json({
   "description": "The shipped settings: search, comparisons, the shop's item with every shot, other items, canned chat",
   "desktop": { "screen": [1366, 768], "taskbar": 40, "start": "2014-05-01 08:30:00", "seed": 1 },
   "site": { "page_size": "real" },
-  "settings": {
-    "RunTime": {
-      "接收截图QQ昵称": "小美",
-      "旺旺假聊账号": "暮云裁衣坊",
-      "语音提醒": true
-    }
-  },
   "chat_windows": [
-    { "kind": "qq", "name": "小美" },
-    { "kind": "wangwang", "name": "暮云裁衣坊" }
+    { "kind": "qq", "name": "验货小组" },
+    { "kind": "wangwang", "name": "暮云裁衣坊掌柜" }
   ],
   "actions": [
     { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" }

@@ -1,0 +1,164 @@
+// The runner: the program block on a scenario's world, watched until it completes.
+#include "app/runner.h"
+
+#include <time.h>
+
+#include "app/program.h"
+#include "browser/ieWin.h"
+#include "console/Main.h"
+#include "platform/clock.h"
+#include "platform/queue.h"
+#include "platform/text.h"
+#include "platform/vcl/vcl.h"
+
+namespace {
+
+// What the console's run log says when the browser has finished and the canned chat is over.
+constexpr const char* kDoneLine = "★★★主控台接收到ie完成任务请求★★★";
+constexpr const char* kCannedChatDone = "!!!已完成发送所有旺旺聊天信息";
+// A loop that is stuck (a box nobody answers) is given this much past the limit.
+constexpr std::uint64_t kStuckGraceMs = 60'000;
+
+// Milliseconds of the host's monotonic clock (only for --realtime pacing).
+std::uint64_t wall_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+void sleep_wall_ms(std::uint64_t ms) {
+  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+  nanosleep(&ts, nullptr);
+}
+
+bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from, const std::string& start_utf8) {
+  for (std::size_t i = from; i < entries.size(); ++i) {
+    if (entries[i].text.rfind(start_utf8, 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Runner::Runner(const sim::Scenario& scenario, RunOptions options) : options_(std::move(options)) {
+  sim::WorldOptions world_options;
+  world_options.seed = options_.seed;
+  world_options.program_folder = options_.program_folder;
+  world_ = std::make_unique<sim::World>(scenario, world_options);
+  vcl::reset_application();
+}
+
+Runner::~Runner() {
+  detach();
+  world_.reset();
+}
+
+RunResult Runner::run() {
+  const std::uint64_t limit_ms = world_->scenario().time_limit_ms;
+  platform::set_time_limit_ms(limit_ms + kStuckGraceMs);
+  if (options_.realtime) {
+    const std::uint64_t wall_start = wall_ms() - platform::now_ms();
+    platform::set_clock_listener([wall_start](std::uint64_t now_ms) {
+      const std::uint64_t due = wall_start + now_ms;
+      const std::uint64_t wall = wall_ms();
+      if (due > wall) sleep_wall_ms(due - wall);
+    });
+  }
+  platform::schedule(0, [this] { attach(); }, "runner: watch the console's logs");
+  platform::schedule(1000, [this] { check(); }, "runner: check");
+  platform::schedule(limit_ms, [this] {
+    if (finished_) return;
+    finished_ = true;
+    result_.outcome = RunResult::Outcome::time_limit;
+    result_.end_ms = platform::now_ms();
+    vcl::Application->Terminate();
+  }, "runner: time limit");
+  SetProgramLoopEndHandler([this] { detach(); });
+  try {
+    VelmiraMain();
+  } catch (const platform::LoopFailure& e) {
+    detach();
+    finished_ = true;
+    result_.outcome = RunResult::Outcome::time_limit;
+    result_.end_ms = platform::now_ms();
+    result_.failure = e.what();
+  }
+  SetProgramLoopEndHandler(nullptr);
+  platform::set_clock_listener(nullptr);
+  platform::set_time_limit_ms(0);
+  return result_;
+}
+
+void Runner::attach() {
+  if (!Main_f) return;
+  log_watch_ = {Main_f->memLog, Main_f->memLog->Lines.OnChange, &run_log_, 0};
+  cut_watch_ = {Main_f->memCutLog, Main_f->memCutLog->Lines.OnChange, &cut_log_, 0};
+  for (Watch* w : {&log_watch_, &cut_watch_}) {
+    observe(*w);
+    w->memo->Lines.OnChange = [this, w] {
+      if (w->old_handler) w->old_handler();
+      observe(*w);
+    };
+  }
+}
+
+void Runner::detach() {
+  for (Watch* w : {&log_watch_, &cut_watch_}) {
+    if (w->memo && Main_f) {
+      observe(*w);
+      w->memo->Lines.OnChange = w->old_handler;
+    }
+    w->memo = nullptr;
+  }
+}
+
+// New lines of a memo become entries at this moment; a cleared memo starts over.
+void Runner::observe(Watch& w) {
+  const std::vector<std::string>& lines = w.memo->Lines.items();
+  if (lines.size() < w.seen) w.seen = 0;
+  for (; w.seen < lines.size(); ++w.seen) {
+    w.entries->push_back({platform::now_ms(), text::gbk_to_utf8(lines[w.seen])});
+    if (&w == &log_watch_ && options_.on_log_line) options_.on_log_line(w.entries->back());
+  }
+}
+
+// Complete: the console took the browser's completion, no screenshot is waiting for its chat
+// window, and the canned chat (when it is on) has sent its last line.
+bool Runner::completed() const {
+  if (!Main_f || !log_watch_.memo) return false;
+  const std::string done = text::gbk_to_utf8(kDoneLine);
+  std::size_t done_at = run_log_.size();
+  for (std::size_t i = 0; i < run_log_.size(); ++i) {
+    if (run_log_[i].text == done) {
+      done_at = i;
+      break;
+    }
+  }
+  if (done_at == run_log_.size()) return false;
+  if (gCutBusy || Main_f->timOpenQQDlg->Enabled) return false;
+  if (!Main_f->ckbIsWangWangChat->Checked) return true;
+  return !Main_f->timOpenWangWangDlg->Enabled && has_line(run_log_, done_at, text::gbk_to_utf8(kCannedChatDone));
+}
+
+void Runner::check() {
+  if (finished_) return;
+  if (completed()) {
+    finished_ = true;
+    result_.outcome = RunResult::Outcome::completed;
+    result_.end_ms = platform::now_ms();
+    vcl::Application->Terminate();
+    return;
+  }
+  if (options_.on_second) options_.on_second(platform::now_ms());
+  platform::schedule_after(1000, [this] { check(); }, "runner: check");
+}
+
+bool Runner::write_report(const std::string& folder, std::string& error) {
+  sim::ReportInput input;
+  input.run_log = run_log_;
+  input.screenshot_log = cut_log_;
+  input.outcome = result_.outcome == RunResult::Outcome::completed ? "completed" : "time limit reached";
+  if (!result_.failure.empty()) input.outcome += " (the loop stopped: see the run's trace)";
+  input.end_ms = result_.end_ms;
+  return sim::write_report(folder, *world_, input, error);
+}

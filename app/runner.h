@@ -1,0 +1,75 @@
+// Runs the program on a scenario's world in virtual time until the run completes or the
+// scenario's time limit comes first, gathering the console's logs as they grow.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/report.h"
+#include "sim/scenario.h"
+#include "sim/world.h"
+
+namespace vcl {
+class TMemo;
+}
+
+struct RunOptions {
+  std::optional<std::uint64_t> seed;  // overrides the scenario's
+  bool realtime = false;              // pace virtual time by the wall clock
+  // Told of each new run-log line (UTF-8) at its virtual moment.
+  std::function<void(const sim::LogEntry&)> on_log_line;
+  // Told once a virtual second while the run goes on.
+  std::function<void(std::uint64_t now_ms)> on_second;
+  std::string program_folder;  // empty: the resources' program folder
+};
+
+struct RunResult {
+  enum class Outcome { completed, time_limit };
+  Outcome outcome = Outcome::time_limit;
+  std::uint64_t end_ms = 0;
+  std::string failure;  // why the loop stopped early (its trace), when it did
+};
+
+class Runner {
+ public:
+  // Sets up the world (throws sim::ScenarioError for a scenario the machine cannot serve).
+  Runner(const sim::Scenario& scenario, RunOptions options = {});
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  // Runs the program once; call once.
+  RunResult run();
+  bool write_report(const std::string& folder, std::string& error);
+
+  sim::World& world() { return *world_; }
+  const std::vector<sim::LogEntry>& run_log() const { return run_log_; }
+  const std::vector<sim::LogEntry>& screenshot_log() const { return cut_log_; }
+  const RunResult& result() const { return result_; }
+
+ private:
+  struct Watch {
+    vcl::TMemo* memo = nullptr;
+    std::function<void()> old_handler;
+    std::vector<sim::LogEntry>* entries = nullptr;
+    std::size_t seen = 0;
+  };
+  void attach();
+  void detach();
+  void check();
+  bool completed() const;
+  void observe(Watch& watch);
+
+  RunOptions options_;
+  std::unique_ptr<sim::World> world_;
+  std::vector<sim::LogEntry> run_log_;
+  std::vector<sim::LogEntry> cut_log_;
+  Watch log_watch_;
+  Watch cut_watch_;
+  bool finished_ = false;
+  RunResult result_;
+};

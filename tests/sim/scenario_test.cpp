@@ -1,0 +1,131 @@
+// Scenario files: the default, the whole format, and bad files named by file, line and key.
+#include "sim/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win_types.h"
+
+namespace {
+
+TEST(Scenario, TheDefaultRunsTheShippedSearchWithBothChatWindowsAndClicksRun) {
+  const sim::Scenario s = sim::default_scenario();
+  EXPECT_EQ(s.name, "default.json");
+  EXPECT_TRUE(s.site.real_size_pages);
+  ASSERT_EQ(s.chat_windows.size(), 2u);
+  EXPECT_EQ(s.chat_windows[0].kind, sim::ChatKind::qq);
+  EXPECT_EQ(s.chat_windows[0].name, "验货小组");
+  EXPECT_EQ(s.chat_windows[1].kind, sim::ChatKind::wangwang);
+  EXPECT_EQ(s.chat_windows[1].name, "暮云裁衣坊掌柜");
+  ASSERT_EQ(s.actions.size(), 1u);
+  EXPECT_EQ(s.actions[0].kind, sim::UserAction::Kind::click);
+  EXPECT_EQ(s.actions[0].control, "btnRun");
+  EXPECT_TRUE(s.settings.empty()) << "the shipped settings file's own search";
+}
+
+TEST(Scenario, EveryPartOfTheFormatIsRead) {
+  const sim::Scenario s = sim::parse_scenario(R"({
+    "description": "all of it",
+    "desktop": {"screen": [1024, 768], "taskbar": 30, "start": "2015-06-02 21:15:09", "seed": 7},
+    "site": {"shops": [{"name": "小店", "tmall": true}],
+             "items": [{"shop": "小店", "title": "围巾", "price": "12.00", "id": 42000000001}],
+             "keywords": [{"text": "围巾", "pages": 3}],
+             "place": [{"keyword": "围巾", "item": 42000000001, "page": 2, "position": 5}],
+             "page_size": "small", "saved_pages": "pages", "saved_only": true,
+             "latency_ms": [100, 200], "favourite_needs_login": true},
+    "settings": {"RunTime": {"搜索关键字": "围巾", "货比数": 2, "语音提醒": false}},
+    "canned_lines": ["在吗", ""],
+    "chat_windows": [{"kind": "yy", "name": "小雨", "rect": [10, 20, 500, 400], "minimized": true,
+                      "refuses_front": true, "open": false}],
+    "actions": [
+      {"at": "00:01:30.250", "do": "type", "form": "Main_f", "control": "dxeSearchStr", "text": "x"},
+      {"at": 5000, "do": "drop_down", "form": "Main_f", "control": "dxeCutTo", "pick": "YY"},
+      {"at": "2s", "do": "hotkey", "keys": "Ctrl+Alt+3"},
+      {"at": "3s", "do": "answer", "button": "yes"},
+      {"at": "4s", "do": "close", "chat": "小雨"},
+      {"at": "5s", "do": "open", "chat": 0},
+      {"at": "6s", "do": "front", "window": "Velmira"},
+      {"at": "7s", "do": "fault", "knob": "refuse_front", "chat": 0, "on": false}
+    ],
+    "faults": {"pages": [{"match": "*item.htm*", "fault": "slow", "extra_ms": 4000, "times": 2}],
+               "stalled_pages": ["*s=88*"], "dom_errors": ["*detail*"], "clipboard_fails": true,
+               "read_only_settings": true},
+    "message_box_think_ms": 800,
+    "time_limit": "20:00"
+  })", "/x/all.json");
+  EXPECT_EQ(s.base_dir, "/x");
+  EXPECT_EQ(s.desktop.screen_width, 1024);
+  EXPECT_EQ(s.desktop.start.hour, 21);
+  EXPECT_EQ(s.desktop.seed, 7u);
+  EXPECT_EQ(s.site.placements.at(0).position, 5);
+  EXPECT_FALSE(s.site.real_size_pages);
+  EXPECT_TRUE(s.site.saved_only);
+  EXPECT_EQ(s.settings.at("RunTime").at("货比数"), "2");
+  EXPECT_EQ(s.settings.at("RunTime").at("语音提醒"), "否");
+  EXPECT_EQ(s.canned_lines->size(), 2u);
+  EXPECT_EQ(s.chat_windows[0].rect->right, 510);
+  EXPECT_FALSE(s.chat_windows[0].open);
+  EXPECT_EQ(s.actions[0].at_ms, 90250u);
+  EXPECT_EQ(s.actions[1].text, "YY");
+  EXPECT_EQ(s.actions[2].modifiers, static_cast<UINT>(MOD_CONTROL | MOD_ALT));
+  EXPECT_EQ(s.actions[2].vk, '3');
+  EXPECT_EQ(s.actions[4].chat, 0);
+  EXPECT_EQ(s.faults.pages.at(0).times, 2);
+  EXPECT_TRUE(s.faults.read_only_settings);
+  EXPECT_EQ(s.time_limit_ms, 1200000u);
+}
+
+TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"{\n  \"desktop\": {\"seed\": 1,}\n}", "bad.json:2:25: not valid JSON"},
+      {"{\n  \"desktop\": {\n    \"sede\": 1\n  }\n}", "bad.json:3:5: desktop.sede: unknown key 'sede'"},
+      {"{\"desktop\": {\"screen\": [100, 768]}}", "desktop.screen[0]: expected a number from 640"},
+      {"{\"desktop\": {\"start\": \"2014-13-01 00:00:00\"}}", "desktop.start: expected a local date"},
+      {"{\"chat_windows\": [{\"kind\": \"msn\", \"name\": \"a\"}]}", "chat_windows[0].kind: expected \"qq\""},
+      {"{\"actions\": [{\"at\": \"soon\", \"do\": \"click\"}]}", "actions[0].at: expected milliseconds"},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"dance\"}]}", "actions[0].do: unknown action 'dance'"},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"click\", \"form\": \"Main_f\"}]}", "\"click\" needs \"control\""},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"hotkey\", \"keys\": \"Ctrl+F13\"}]}", "actions[0].keys: expected keys"},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"click\", \"form\": \"a\", \"control\": \"b\", \"keys\": \"x\"}]}",
+       "actions[0].keys: \"click\" takes no \"keys\""},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"close\", \"chat\": \"nobody\"}]}", "no chat window of that name"},
+      {"{\"site\": {\"items\": [{\"shop\": \"x\", \"title\": \"t\"}]}}", "no shop of that name"},
+      {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"boom\"}]}}", "faults.pages[0].fault"},
+      {"{\"time_limit\": 0}", "time_limit: must be more than 0"},
+      {"[]", "(top): expected an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      sim::parse_scenario(c.text, "dir/bad.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const sim::ScenarioError& e) {
+      EXPECT_NE(std::string(e.what()).find("dir/bad.json:"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Scenario, DurationsAndKeys) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> ms;
+  } cases[] = {{"1500", 1500},        {"90s", 90000},       {"250ms", 250},   {"2min", 120000},
+               {"01:30", 90000},      {"00:01:30.250", 90250}, {"1:60", std::nullopt},
+               {"", std::nullopt},    {"1.5s", std::nullopt},  {"1:2:3:4", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(sim::parse_duration_ms(c.text), c.ms) << c.text;
+
+  UINT mods = 0;
+  BYTE vk = 0;
+  EXPECT_TRUE(sim::parse_key_combination("Ctrl+H", mods, vk));
+  EXPECT_EQ(mods, static_cast<UINT>(MOD_CONTROL));
+  EXPECT_EQ(vk, 'H');
+  EXPECT_TRUE(sim::parse_key_combination("PrintScreen", mods, vk));
+  EXPECT_EQ(vk, VK_SNAPSHOT);
+  EXPECT_FALSE(sim::parse_key_combination("Ctrl+h", mods, vk));
+  EXPECT_FALSE(sim::parse_key_combination("Hyper+1", mods, vk));
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// A run's world from its scenario, the scripted user's actions and the report folder.
+#include "sim/world.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/clipboard.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
+#include "platform/queue.h"
+#include "platform/text.h"
+#include "platform/vcl/vcl.h"
+#include "platform/windows.h"
+#include "sim/report.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string read_host(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string ini(const char* section, const char* key) {
+  char buf[256] = {};
+  GetPrivateProfileStringA(text::utf8_to_gbk(section).c_str(), text::utf8_to_gbk(key).c_str(), "",
+                           buf, sizeof buf, sim::kSettingsFile);
+  return text::gbk_to_utf8(buf);
+}
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void TearDown() override { vcl::reset_application(); }
+  static sim::Scenario scenario(const std::string& json) { return sim::parse_scenario(json, "w.json"); }
+};
+
+TEST_F(WorldTest, TheDriveHoldsTheShippedProgramFolderWithTheScenariosSettingsOverIt) {
+  sim::World world(scenario(R"({
+    "settings": {"RunTime": {"搜索关键字": "围巾", "语音提醒": false}},
+    "canned_lines": ["在吗", "  拍下了 "],
+    "faults": {"read_only_settings": true}
+  })"));
+  EXPECT_EQ(ini("RunTime", "搜索关键字"), "围巾");
+  EXPECT_EQ(ini("RunTime", "语音提醒"), "否");
+  EXPECT_EQ(ini("RunTime", "店名"), "暮云裁衣坊") << "the shipped keys stay";
+  EXPECT_EQ(ini("ChatWindows", "QQClass"), "TXGuiFoundation");
+  EXPECT_EQ(platform::read_file(sim::kCannedLinesFile), text::utf8_to_gbk("在吗\r\n  拍下了 \r\n"));
+  EXPECT_TRUE(platform::file_exists(text::utf8_to_gbk("C:\\Velmira\\语音文件\\截图.wav")));
+  EXPECT_FALSE(WritePrivateProfileStringA("RunTime", "x", "y", sim::kSettingsFile));
+  const std::string drive = world.drive_folder();
+  EXPECT_TRUE(fs::is_directory(drive));
+}
+
+TEST_F(WorldTest, ATemporaryDriveGoesWithTheWorld) {
+  std::string drive;
+  {
+    sim::World world(scenario("{}"));
+    drive = world.drive_folder();
+  }
+  EXPECT_FALSE(fs::exists(drive));
+}
+
+TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "saved-alone";
+  fs::create_directories(dir);
+  std::ofstream(dir / "pages.map") << "http://www.taobao.com/ home.html\n";
+  std::ofstream(dir / "home.html") << "<html><head><title>淘宝网</title></head><body>saved</body></html>";
+  sim::World world(sim::parse_scenario(R"({"site": {"saved_pages": "saved-alone", "saved_only": true}})",
+                                       (fs::path(::testing::TempDir()) / "s.json").string()));
+  EXPECT_NE(world.site().load({"http://www.taobao.com/"}).body.find("saved"), std::string::npos);
+  world.site().load({sim::search_url("纯棉连衣裙")});
+  EXPECT_EQ(world.site().served().back().kind, "not_found");
+  EXPECT_THROW(sim::World(sim::parse_scenario(R"({"site": {"saved_pages": "/nowhere"}})", "s.json")),
+               sim::ScenarioError);
+}
+
+TEST_F(WorldTest, TheUserActsAtItsMomentsOnFormsKeysBoxesAndChatWindows) {
+  sim::World world(scenario(R"({
+    "chat_windows": [{"kind": "qq", "name": "验货小组"}],
+    "actions": [
+      {"at": 1000, "do": "type", "form": "Test_f", "control": "edtName", "text": "小美"},
+      {"at": 2000, "do": "click", "form": "Test_f", "control": "btnGo"},
+      {"at": 2500, "do": "click", "form": "Nope_f", "control": "btnGo"},
+      {"at": 3000, "do": "hotkey", "keys": "Ctrl+1"},
+      {"at": 4000, "do": "close", "chat": 0},
+      {"at": 5000, "do": "front", "chat": 0},
+      {"at": 6000, "do": "open", "chat": 0},
+      {"at": 7000, "do": "fault", "knob": "clipboard", "on": true},
+      {"at": 9000, "do": "answer", "button": "no"}
+    ]
+  })"));
+  auto* form = new vcl::TForm(vcl::Application);
+  form->Name = "Test_f";
+  auto* edit = new vcl::TEdit(form);
+  edit->Name = "edtName";
+  edit->SetParent(form);
+  auto* button = new vcl::TButton(form);
+  button->Name = "btnGo";
+  button->SetParent(form);
+  int clicks = 0;
+  int answer = 0;
+  button->OnClick = [&](vcl::TObject*) {
+    ++clicks;
+    answer = MessageBoxA(0, "?", "?", MB_YESNO);  // answered by the user at 9 s
+  };
+  form->Show();
+  const HWND hotkey_window = form->Handle();
+  RegisterHotKey(hotkey_window, 7, MOD_CONTROL, '1');
+  int hotkeys = 0;
+  platform::set_message_hook([&](MSG& m) {
+    hotkeys += m.message == WM_HOTKEY && m.wParam == 7;
+    return false;
+  });
+
+  platform::advance(10000);
+  platform::set_message_hook(nullptr);
+  EXPECT_EQ(text::gbk_to_utf8(edit->Text()), "小美");
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(hotkeys, 1);
+  EXPECT_TRUE(world.chats()[0]->is_open());
+  EXPECT_FALSE(OpenClipboard(0));
+
+  std::vector<std::string> done;
+  for (const sim::UserRecord& r : world.user().records()) {
+    done.push_back(std::to_string(r.at_ms) + " " + r.what + (r.done ? "" : " / " + r.why));
+  }
+  EXPECT_EQ(done, (std::vector<std::string>{
+                      "1000 type into Test_f.edtName: 小美",
+                      "2000 click Test_f.btnGo",
+                      "2500 click Nope_f.btnGo / no such form",
+                      "3000 press Ctrl+1",
+                      "4000 close the chat window '验货小组'",
+                      "5000 bring to the front the chat window '验货小组' / the window is closed",
+                      "6000 open the chat window '验货小组'",
+                      "7000 fault: the clipboard cannot be opened",
+                      "9000 answer no to \"?\"",
+                  }));
+}
+
+TEST_F(WorldTest, TheReportShowsEveryPictureBesideItsNoteAndIsTheSameEveryTime) {
+  sim::World world(scenario(R"({"chat_windows": [{"kind": "qq", "name": "验货小组"},
+                                                 {"kind": "wangwang", "name": "掌柜"}]})"));
+  auto paste = [](bool picture, const std::string& utf8) {
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    if (picture) {
+      SetClipboardBitmap(platform::Bitmap(64, 48, 0x336699));
+    } else {
+      SetClipboardText(text::utf8_to_gbk(utf8));
+    }
+    CloseClipboard();
+    platform::press_keys(MOD_CONTROL, 'V');
+  };
+  SetForegroundWindow(world.chats()[0]->window());
+  paste(true, "");
+  paste(false, "搜索页");
+  platform::press_keys(MOD_ALT, 'S');
+  paste(true, "");  // pasted, never sent
+  SetForegroundWindow(world.chats()[1]->window());
+  paste(false, "你好在吗？");
+  platform::press_keys(MOD_ALT, 'S');
+
+  sim::ReportInput input;
+  input.run_log = {{0, "[运行日志]"}, {3000, "√QQ聊天窗口已打开"}};
+  input.screenshot_log = {{2000, "[Velmira提示]>>请求发送截屏-->>首个搜索页页头"}};
+  input.outcome = "completed";
+  input.end_ms = 9000;
+  const fs::path a = fs::path(::testing::TempDir()) / "report-a";
+  const fs::path b = fs::path(::testing::TempDir()) / "report-b";
+  std::string error;
+  ASSERT_TRUE(sim::write_report(a.string(), world, input, error)) << error;
+  ASSERT_TRUE(sim::write_report(b.string(), world, input, error)) << error;
+
+  const std::string html = read_host(a / "index.html");
+  EXPECT_NE(html.find("<img src=\"chats/1-qq/001.png\""), std::string::npos);
+  EXPECT_LT(html.find("chats/1-qq/001.png"), html.find("搜索页"));
+  EXPECT_NE(html.find("(pasted, not sent)"), std::string::npos);
+  EXPECT_NE(html.find("chats/1-qq/002.png"), std::string::npos);
+  EXPECT_TRUE(fs::exists(a / "chats" / "1-qq" / "001.png"));
+  EXPECT_NE(read_host(a / "canned_lines.txt").find("你好在吗？"), std::string::npos);
+  EXPECT_NE(read_host(a / "run_log.txt").find("[00:00:03.000] √QQ聊天窗口已打开"), std::string::npos);
+  for (const char* f : {"index.html", "timeline.txt", "chats/1-qq/transcript.txt", "chats/1-qq/001.png"}) {
+    EXPECT_EQ(read_host(a / f), read_host(b / f)) << f;
+  }
+}
+
+TEST(ReportTime, VirtualTimesAndLocalMoments) {
+  EXPECT_EQ(sim::format_virtual_ms(3723004), "01:02:03.004");
+  const text::DateTime t = sim::moment_at({2014, 12, 31, 23, 59, 30, 0}, 45000);
+  EXPECT_EQ(text::format_date_time(t), "2015-01-01 00:00:15");
+}
+
+}  // namespace
