@@ -1,0 +1,237 @@
+// Whole runs of the program on scenario worlds, in virtual time: the default run and what the
+// contact receives, a chat window closed and reopened, a pause, a folder of saved pages, and
+// the velmira command's answers to bad scenarios.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "sim/chat_program.h"
+#include "sim/site.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+using Notes = std::vector<std::string>;
+
+// The default run's screenshots in order, each by its note ("" for a picture without one).
+const Notes kDefaultNotes = {
+    "搜索页",   "搜索到所找商品", "货比1",  "", "", "货比2", "", "", "货比3", "", "",
+    "主商品页头", "主商品页中",     "主商品页尾", "收藏商品", "累计评价", "成交记录",
+    "副商品1",  "", "",            "副商品2", "", "",      "副商品3", "", "", ""};
+
+const Notes kCannedLines = {"你好在吗？", "这个宝贝有货吗？", "大约多久能到货？",
+                            "能不能再便宜点？如果有朋友需要都会帮你介绍的。。。", "那我直接拍下了！"};
+
+// Each message of a chat: one picture then its note, or texts only.
+Notes notes_of(const sim::ChatProgram& chat, int* pictures = nullptr) {
+  Notes notes;
+  for (const sim::ChatMessage& m : chat.transcript()) {
+    std::string note;
+    for (const sim::ChatPiece& p : m.pieces) {
+      if (p.kind == sim::ChatPiece::Kind::picture) {
+        if (pictures) ++*pictures;
+      } else {
+        note += p.text;
+      }
+    }
+    notes.push_back(note);
+  }
+  return notes;
+}
+
+bool logged(const Runner& r, const std::string& start) {
+  for (const sim::LogEntry& e : r.run_log()) {
+    if (e.text.rfind(start, 0) == 0) return true;
+  }
+  return false;
+}
+
+bool played(const std::string& name) {
+  for (const platform::SoundRecord& s : platform::sound_log()) {
+    if (text::gbk_to_utf8(s.path).ends_with(name)) return true;
+  }
+  return false;
+}
+
+sim::Scenario with_actions(const std::string& actions_json) {
+  std::string text = sim::default_scenario_text();
+  const std::string from = R"({ "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" })";
+  text.replace(text.find(from), from.size(), from + "," + actions_json);
+  return sim::parse_scenario(text, "variant.json");
+}
+
+TEST(WholeRun, TheDefaultRunSendsEveryScreenshotInOrderWithItsNoteThenTheCannedChat) {
+  Runner runner(sim::default_scenario());
+  const RunResult result = runner.run();
+  ASSERT_EQ(result.outcome, RunResult::Outcome::completed) << result.failure;
+  const auto& chats = runner.world().chats();
+  int pictures = 0;
+  EXPECT_EQ(notes_of(*chats[0], &pictures), kDefaultNotes);
+  EXPECT_EQ(pictures, static_cast<int>(kDefaultNotes.size()));
+  EXPECT_TRUE(chats[0]->input_box().empty());
+
+  // The pictures show the browser window at the screen's origin, each one a new picture.
+  std::set<std::uint64_t> distinct;
+  for (const sim::ChatMessage& m : chats[0]->transcript()) {
+    const sim::PackedPicture& p = m.pieces.front().picture;
+    EXPECT_EQ(p.width(), 1366);
+    EXPECT_EQ(p.height(), 728);
+    distinct.insert(p.checksum());
+  }
+  EXPECT_EQ(distinct.size(), kDefaultNotes.size());
+
+  Notes canned = notes_of(*chats[1]);
+  ASSERT_FALSE(canned.empty());
+  EXPECT_EQ(canned.front(), sim::item_url(runner.world().site().catalog(), sim::default_item_id()));
+  EXPECT_EQ(Notes(canned.begin() + 1, canned.end()), kCannedLines);
+  EXPECT_TRUE(played("软件运行结束.wav"));
+  EXPECT_LT(result.end_ms, 20u * 60 * 1000);
+}
+
+TEST(WholeRun, AChatWindowClosedMidRunIsWaitedForAndServedWhenReopened) {
+  Runner runner(with_actions(R"({ "at": "60s", "do": "close", "chat": 0 },
+                                { "at": "150s", "do": "open", "chat": 0 })"));
+  const RunResult result = runner.run();
+  ASSERT_EQ(result.outcome, RunResult::Outcome::completed) << result.failure;
+  EXPECT_TRUE(logged(runner, "!!!抓不到 昵称=验货小组 的QQ聊天窗口"));
+  EXPECT_EQ(notes_of(*runner.world().chats()[0]), kDefaultNotes);
+  for (const sim::ChatMessage& m : runner.world().chats()[0]->transcript()) {
+    EXPECT_FALSE(m.sent_ms > 60000 && m.sent_ms < 150000) << "sent while the window was closed";
+  }
+}
+
+TEST(WholeRun, APausedRunGoesOnWhereItStoppedAfterRun) {
+  Runner runner(with_actions(R"({ "at": "100s", "do": "hotkey", "keys": "Ctrl+2" },
+                                { "at": "400s", "do": "hotkey", "keys": "Ctrl+1" })"));
+  const RunResult result = runner.run();
+  ASSERT_EQ(result.outcome, RunResult::Outcome::completed) << result.failure;
+  EXPECT_TRUE(played("软件已暂停.wav"));
+  EXPECT_TRUE(played("软件继续运行.wav"));
+  EXPECT_TRUE(logged(runner, "暂停运行..."));
+  EXPECT_TRUE(logged(runner, "继续运行(暂停后)..."));
+  EXPECT_EQ(notes_of(*runner.world().chats()[0]), kDefaultNotes);
+  for (const sim::ChatMessage& m : runner.world().chats()[0]->transcript()) {
+    EXPECT_FALSE(m.sent_ms > 102000 && m.sent_ms < 400000) << "sent while paused";
+  }
+}
+
+TEST(WholeRun, ARunOnAFolderOfSavedPagesAlone) {
+  // The folder: the home page, the result page that holds the shop's item, and that item.
+  const fs::path dir = fs::path(::testing::TempDir()) / "saved-run";
+  fs::create_directories(dir);
+  {
+    sim::Site site;
+    const std::string item = sim::item_url(site.catalog(), sim::default_item_id());
+    const int page = sim::default_item_placement().page;
+    std::ofstream(dir / "home.html") << site.load({sim::home_url()}).body;
+    std::ofstream(dir / "search.html") << site.load({sim::search_url(sim::default_keyword(), page)}).body;
+    std::ofstream(dir / "item.html") << site.load({item}).body;
+    // The console opens the home page without the closing slash.
+    std::ofstream(dir / "pages.map") << "http://www.taobao.com home.html\n"
+                                      << sim::home_url() << " home.html\n"
+                                      << "http://s.taobao.com/search* search.html\n"
+                                      << item << "* item.html\n";
+  }
+  std::ofstream(fs::path(::testing::TempDir()) / "saved.json") << R"({
+    "site": { "saved_pages": "saved-run", "saved_only": true },
+    "settings": { "RunTime": { "货比数": 0, "副商品数": 0, "主商品浏览秒数": 10, "是否收藏商品": false,
+                               "截图累计评价": false, "截图交易记录": false } },
+    "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
+    "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ],
+    "time_limit": "20:00"
+  })";
+  Runner runner(sim::load_scenario_file((fs::path(::testing::TempDir()) / "saved.json").string()));
+  const RunResult result = runner.run();
+  ASSERT_EQ(result.outcome, RunResult::Outcome::completed) << result.failure;
+  EXPECT_EQ(notes_of(*runner.world().chats()[0]),
+            (Notes{"搜索页", "搜索到所找商品", "主商品页头", "主商品页中", "主商品页尾"}));
+  int saved = 0;
+  for (const sim::ServedPage& p : runner.world().site().served()) {
+    EXPECT_TRUE(p.kind == "saved" || p.kind == "not_found") << p.url;
+    saved += p.kind == "saved";
+  }
+  EXPECT_GE(saved, 3);
+}
+
+TEST(WholeRun, ATimeLimitBeforeTheEndIsReportedAsSuch) {
+  std::string text = sim::default_scenario_text();
+  text.replace(text.find("\"60:00\""), 7, "\"02:00\"");
+  Runner runner(sim::parse_scenario(text, "short.json"));
+  const RunResult result = runner.run();
+  EXPECT_EQ(result.outcome, RunResult::Outcome::time_limit);
+  EXPECT_EQ(result.end_ms, 120000u);
+}
+
+// The command itself: exit status and message for bad scenarios and command lines.
+struct Command {
+  int status = 0;
+  std::string err;
+};
+Command run_velmira(const std::string& args,
+                    const fs::path& out = fs::path(::testing::TempDir()) / "velmira-report") {
+  const fs::path err = fs::path(::testing::TempDir()) / "velmira-stderr.txt";
+  const std::string cmd = std::string(VELMIRA_EXE) + " --quiet --out " + out.string() + " " + args +
+                          " >/dev/null 2>" + err.string();
+  const int raw = std::system(cmd.c_str());
+  std::ifstream in(err);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+}
+
+TEST(VelmiraCommand, BadScenariosAndCommandLinesExitWithStatus2AndSayWhere) {
+  const fs::path syntax = fs::path(::testing::TempDir()) / "syntax.json";
+  const fs::path unknown = fs::path(::testing::TempDir()) / "unknown.json";
+  std::ofstream(syntax) << "{\n  \"desktop\": { \"seed\": 1 }\n  \"time_limit\": \"10:00\"\n}\n";
+  std::ofstream(unknown) << "{\n  \"chat_windows\": [\n    { \"kind\": \"qq\", \"nmae\": \"x\" }\n  ]\n}\n";
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--scenario " + syntax.string(), syntax.string() + ":3:14: not valid JSON"},
+      {"--scenario " + unknown.string(), unknown.string() + ":3:21: chat_windows[0].nmae: unknown key 'nmae'"},
+      {"--scenario /no/such/file.json", "--scenario"},
+      {"--seed many", "--seed"},
+      {"--colour", "--colour"},
+  };
+  for (const Case& c : cases) {
+    const Command r = run_velmira(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(run_velmira("--help").status, 0);
+}
+
+TEST(VelmiraCommand, SameScenarioAndSeedGiveTheSameReportByteForByte) {
+  const fs::path a = fs::path(::testing::TempDir()) / "det-a";
+  const fs::path b = fs::path(::testing::TempDir()) / "det-b";
+  std::ofstream(fs::path(::testing::TempDir()) / "det.json") << R"({
+    "settings": { "RunTime": { "货比数": 1, "副商品数": 0, "主商品浏览秒数": 10, "是否收藏商品": false,
+                               "截图累计评价": false, "截图交易记录": false, "货比浏览秒数": 10 } },
+    "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
+    "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ]
+  })";
+  const std::string scenario = "--seed 9 --scenario " + (fs::path(::testing::TempDir()) / "det.json").string();
+  ASSERT_EQ(run_velmira(scenario, a).status, 0);
+  ASSERT_EQ(run_velmira(scenario, b).status, 0);
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(a)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const fs::path other = b / fs::relative(entry.path(), a);
+    std::ifstream x(entry.path(), std::ios::binary), y(other, std::ios::binary);
+    std::ostringstream xs, ys;
+    xs << x.rdbuf();
+    ys << y.rdbuf();
+    EXPECT_EQ(xs.str(), ys.str()) << entry.path();
+  }
+  EXPECT_GT(files, 10);
+}
+
+}  // namespace
