@@ -103,6 +103,9 @@ bool IsAnchor(const web::Element& E);
 std::string HrefOf(const web::Element& E);
 // The document of gWebBrowser when it is an HTML document; null otherwise.
 std::shared_ptr<web::Document> CurrentHtmlDocument();
+// The search-result scan over one result page: sets gItemFound, gFoundLink, gFoundItemURL,
+// gMainItemURL, gCompareURLs and gNextPageLink as ScanSearchResults does for the shown page.
+void ScanResultDocument(const web::Document& document, const std::string& ShopName);
 // A text without blanks, lower-cased: the form in which the finders compare markers and HTML.
 std::string Normalised(const std::string& text);
 // An element's outer HTML in that form.

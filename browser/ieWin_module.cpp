@@ -60,7 +60,14 @@ namespace {
 // module takes these values again then.
 void RestoreProcessStartState() {
   RunState = rsStopped;
-  ieWin_f = nullptr;  // the form belonged to the desktop just ended
+  // The form belonged to the desktop just ended. Its window went with that desktop (and its
+  // handle may name a new window by now); the form itself is freed here.
+  if (ieWin_f) {
+    TieWin_f* form = ieWin_f;
+    ieWin_f = nullptr;
+    form->forget_window();
+    vcl::Free(form);
+  }
   gMsgWnd = 0;
   gLastHint.clear();
   gCutBusy = false;

@@ -18,14 +18,16 @@ std::shared_ptr<web::Document> CurrentHtmlDocument() {
 
 void TieWin_f::ScanSearchResults(const std::string& ShopName) {
   const auto document = CurrentHtmlDocument();
-  if (!document) return;
+  if (document) ScanResultDocument(*document, ShopName);
+}
 
+void ScanResultDocument(const web::Document& document, const std::string& ShopName) {
   gItemFound = false;
   std::shared_ptr<web::Element> last_item_link;
   std::int32_t compare_taken = 0;
   const std::string lower_shop = text::to_lower(ShopName);
 
-  const auto body = document->body();
+  const auto body = document.body();
   if (!body) return;
   const web::HtmlCollection all = body->all();
   for (int i = 0; i < all.length(); ++i) {

@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "platform/little_endian.h"
 
@@ -21,10 +22,14 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "Bitmap pixels are read as B, G, R, X bytes");
 
-// A corrupt header must not make us allocate gigabytes.
+// A corrupt header must not make us allocate and decode gigabytes: no screen is larger than
+// 16,384 pixels a side, and 64 Mpixel (256 MB of pixels) is far beyond any picture we show.
+constexpr long long kMaxSide = 16384;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
-bool size_ok(long long w, long long h) { return w > 0 && h > 0 && w * h <= kMaxPixels; }
+bool size_ok(long long w, long long h) {
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
 
 // libjpeg's pixels carry 0xFF in the unused byte; ours keep it 0 so bitmaps compare equal.
 void clear_unused_bytes(Bitmap& b) {
@@ -50,10 +55,36 @@ struct JpegErrors {
   std::longjmp(e->jump, 1);
 }
 
-// Warnings are silent, except that a file cut short counts as broken: libjpeg would go on
-// and pad the rest of the picture with grey.
+// Whether a warning says that picture data is missing or damaged. libjpeg goes on after
+// these and fills what it could not decode with grey; for us such a file is broken.
+bool is_data_warning(int code) {
+  switch (code) {
+    case JWRN_JPEG_EOF:          // the data ended before the picture
+    case JWRN_HIT_MARKER:        // a marker (such as an end marker) cut a scan short
+    case JWRN_HUFF_BAD_CODE:     // corrupt entropy-coded data
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:       // restart markers out of order
+    case JWRN_NOT_SEQUENTIAL:    // a scan that does not fit the ones before it
+    case JWRN_BOGUS_PROGRESSION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Other warnings (an old JFIF version, extra bytes before a marker) are silent.
 void jpeg_warning(j_common_ptr c, int level) {
-  if (level < 0 && c->err->msg_code == JWRN_JPEG_EOF) jpeg_fail(c);
+  if (level < 0 && is_data_warning(c->err->msg_code)) jpeg_fail(c);
+}
+
+// A progressive file whose last scans are missing decodes without any warning, only blurred:
+// every coefficient of every component must have been sent in full.
+bool progression_complete(const jpeg_decompress_struct& d) {
+  if (!d.progressive_mode || d.coef_bits == nullptr) return true;
+  for (int c = 0; c < d.num_components; ++c)
+    for (int k = 0; k < DCTSIZE2; ++k)
+      if (d.coef_bits[c][k] != 0) return false;
+  return true;
 }
 
 void jpeg_silent(j_common_ptr) {}
@@ -87,7 +118,12 @@ bool jpeg_decode_raw(const unsigned char* data, unsigned long size, Bitmap& out,
     std::snprintf(message, JMSG_LENGTH_MAX, "picture too large");
     return false;
   }
-  jpeg_start_decompress(&d);
+  jpeg_start_decompress(&d);  // takes in every scan of a progressive file
+  if (!progression_complete(d)) {
+    jpeg_destroy_decompress(&d);
+    std::snprintf(message, JMSG_LENGTH_MAX, "progressive JPEG cut short");
+    return false;
+  }
   out.set_size(static_cast<int>(d.output_width), static_cast<int>(d.output_height));
   while (d.output_scanline < d.output_height) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(out.row(static_cast<int>(d.output_scanline)));
@@ -157,12 +193,24 @@ cairo_status_t write_png(void* closure, const unsigned char* data, unsigned int 
 }
 
 bool read_host_file(const std::string& host_path, std::string& bytes, std::string& error) {
+  // A folder opens as a stream whose first read throws; a device may never end.
+  std::error_code status_error;
+  if (!std::filesystem::is_regular_file(host_path, status_error)) {
+    error = "cannot open " + host_path + " (not a file)";
+    return false;
+  }
   std::ifstream in(host_path, std::ios::binary);
   if (!in) {
     error = "cannot open " + host_path;
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read " + host_path;
+    return false;
+  }
+  bytes = std::move(content).str();
   return true;
 }
 

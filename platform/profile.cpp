@@ -63,11 +63,15 @@ std::size_t find_gbk(std::string_view s, char c) {
 }
 
 // The section name of a "[name]" line (blanks around it ignored), or nullopt for other lines.
+// A name whose last byte is a lone GBK lead byte hides its closing bracket as a second byte;
+// the line's final bracket then ends it, so that such a name, once written, is found again.
 std::optional<std::string_view> section_name(std::string_view line) {
   line = trim(line);
   if (line.empty() || line.front() != '[') return std::nullopt;
   line.remove_prefix(1);
-  return trim(line.substr(0, find_gbk(line, ']')));
+  std::size_t end = find_gbk(line, ']');
+  if (end == std::string_view::npos && !line.empty() && line.back() == ']') end = line.size() - 1;
+  return trim(line.substr(0, end));
 }
 
 struct Entry {
@@ -81,6 +85,20 @@ std::optional<Entry> entry_of(std::string_view line) {
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return Entry{trim(line), {}};
   return Entry{trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+}
+
+// A name that would not be found again once written (a bracket, an equals sign or a line
+// break in it) is refused: written anyway, every later write would add another copy.
+bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+bool reads_back_as_section(std::string_view name) {
+  return !has_line_break(name) && section_name("[" + std::string(name) + "]") == name;
+}
+
+bool reads_back_as_key(std::string_view key) {
+  const std::string line = std::string(key) + "=";
+  const auto e = entry_of(line);
+  return !has_line_break(key) && e && e->key == key;
 }
 
 std::string_view unquote(std::string_view v) {
@@ -133,7 +151,7 @@ std::size_t whole_characters(std::string_view s, std::size_t limit) {
 
 std::uint32_t copy_value(std::string_view value, char* buffer, std::uint32_t size) {
   const std::size_t n = whole_characters(value, size - 1);
-  std::memcpy(buffer, value.data(), n);
+  if (n > 0) std::memcpy(buffer, value.data(), n);  // an empty value may have no data at all
   buffer[n] = '\0';
   return static_cast<std::uint32_t>(n);
 }
@@ -206,8 +224,9 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key,
 int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                const char* file_name) {
   if (section == nullptr || file_name == nullptr) return 0;
-  std::vector<Line> lines = load(file_name);
   const std::string_view sec = trim(section);
+  if (!reads_back_as_section(sec) || (key != nullptr && !reads_back_as_key(trim(key)))) return 0;
+  std::vector<Line> lines = load(file_name);
   const auto range = find_section(lines, sec);
 
   if (key == nullptr) {  // erase the section

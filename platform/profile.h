@@ -27,7 +27,9 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key,
 // spelling in the file), a missing key is added after the last non-blank line of its section,
 // a missing section is appended at the end, a missing file is created. Every other line stays
 // byte for byte. A null value deletes the key, a null key the whole section. Returns 0 (FALSE)
-// when the file cannot be written (read-only file or folder, missing folder), 1 otherwise.
+// when the file cannot be written (read-only file or folder, missing folder) or when the
+// section or key name could not be found again in the file (a line break in it, a ']' ending a
+// section name early, an '=' in a key), 1 otherwise.
 int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                const char* file_name);
 

@@ -47,7 +47,7 @@ void TImage::Paint(cairo_t* cr) {
 }
 
 bool TImage::set_property(std::string_view name, const PropValue& v, LayoutReader& r) {
-  if (name == "Picture" || name == "Picture.Data") { Picture.LoadFromResource(r.as_text(v)); return true; }
+  if (name == "Picture" || name == "Picture.Data") { Picture.LoadFromResource(r.as_picture_path(v)); return true; }
   if (name == "Stretch") { Stretch = r.as_bool(v); return true; }
   if (name == "Center") { Center = r.as_bool(v); return true; }
   if (name == "Transparent") { Transparent = r.as_bool(v); return true; }

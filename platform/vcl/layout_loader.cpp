@@ -2,6 +2,8 @@
 #include "platform/vcl/layout_loader.h"
 
 #include <cctype>
+#include <cmath>
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -80,7 +82,10 @@ class Lexer {
       while (pos_ < src_.size() && std::isxdigit(static_cast<unsigned char>(src_[pos_]))) hex += src_[pos_++];
       if (hex.empty()) error("a hexadecimal number is expected after $");
       t.kind = Token::kInt;
-      t.i = static_cast<std::int64_t>(std::stoull(hex, nullptr, 16));
+      std::uint64_t value = 0;
+      if (!parsed_whole(std::from_chars(hex.data(), hex.data() + hex.size(), value, 16), hex))
+        error("'$" + hex + "' is not a number in range");
+      t.i = static_cast<std::int64_t>(value);  // $FFFFFFFF... reads as a bit pattern
       return t;
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && pos_ + 1 < src_.size() &&
@@ -92,13 +97,17 @@ class Lexer {
         if (src_[pos_] == '.') is_float = true;
         num += src_[pos_++];
       }
+      const char* first = num.data();
+      const char* last = num.data() + num.size();
+      bool ok;
       if (is_float) {
         t.kind = Token::kFloat;
-        t.f = std::stod(num);
+        ok = parsed_whole(std::from_chars(first, last, t.f), num) && std::isfinite(t.f);
       } else {
         t.kind = Token::kInt;
-        t.i = std::stoll(num);
+        ok = parsed_whole(std::from_chars(first, last, t.i), num);
       }
+      if (!ok) error("'" + num + "' is not a number in range");
       return t;
     }
     if (c == '\'') {
@@ -134,6 +143,11 @@ class Lexer {
   [[noreturn]] void error(const std::string& message) {
     reader_.set_line(line_);
     reader_.fail(message);
+  }
+
+  // Whether a conversion took every character of the text and the value fitted.
+  static bool parsed_whole(std::from_chars_result r, const std::string& text) {
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
   }
 
   void skip_blanks() {
@@ -220,12 +234,14 @@ class Parser {
   }
 
   void parse_body(TComponent& target) {
+    ++depth_;
     target.set_loading(true);
     hold(target);
     while (true) {
       if (tok_.kind == Token::kEnd) fail_at(tok_.line, "'end' is missing");
       if (is_ident("end")) {
         advance();
+        --depth_;
         return;
       }
       if (is_ident("object")) {
@@ -246,6 +262,8 @@ class Parser {
     const Token name = take_ident("a name");
     expect_punct(":");
     const Token cls = take_ident("a class name");
+    if (depth_ >= kMaxNesting)
+      fail_at(name.line, "objects nest more than " + std::to_string(kMaxNesting) + " deep");
     auto it = registry().find(cls.text);
     if (it == registry().end()) fail_at(cls.line, "unknown class '" + cls.text + "'");
     if (root_.FindComponent(name.text)) fail_at(name.line, "a second component named '" + name.text + "'");
@@ -311,7 +329,11 @@ class Parser {
     fail_at(tok_.line, "a value is expected");
   }
 
+  // Real forms nest a few levels; the limit keeps a broken file from exhausting the stack.
+  static constexpr int kMaxNesting = 64;
+
   Token tok_;
+  int depth_ = 0;
   Lexer lexer_;
   LayoutReader& reader_;
   TComponent& root_;

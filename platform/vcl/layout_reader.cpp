@@ -1,8 +1,10 @@
 // What a component sees of the layout file while its properties are read: values and errors.
 #include "platform/vcl/layout_reader.h"
 
+#include <filesystem>
 #include <map>
 
+#include "platform/resources.h"
 #include "platform/vcl/classes.h"
 
 namespace vcl {
@@ -67,6 +69,15 @@ bool LayoutReader::as_bool(const PropValue& v) const {
 std::string LayoutReader::as_text(const PropValue& v) const {
   if (v.kind != PropValue::kString) fail("a quoted text is expected, not " + describe(v));
   return v.s;
+}
+
+std::string LayoutReader::as_picture_path(const PropValue& v) const {
+  std::string path = as_text(v);
+  std::error_code error;
+  const auto status = std::filesystem::status(platform::resource_path(path), error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    fail("the picture '" + path + "' is not a file");
+  return path;
 }
 
 TColor LayoutReader::as_color(const PropValue& v) const {

@@ -50,6 +50,9 @@ class LayoutReader {
   double as_float(const PropValue& v) const;
   bool as_bool(const PropValue& v) const;
   std::string as_text(const PropValue& v) const;  // GBK
+  // A picture's path under the resources folder. A missing file is allowed (the picture stays
+  // empty); a path naming anything but a file (a folder, a device) is an error.
+  std::string as_picture_path(const PropValue& v) const;
   TColor as_color(const PropValue& v) const;
   std::vector<std::string> as_list(const PropValue& v) const;
   std::set<std::string> as_set(const PropValue& v) const;

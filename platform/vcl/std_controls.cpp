@@ -21,7 +21,7 @@ TBevelCut read_bevel(const PropValue& v, LayoutReader& r) {
 }
 
 bool read_picture(TPicture& picture, const PropValue& v, LayoutReader& r) {
-  picture.LoadFromResource(r.as_text(v));
+  picture.LoadFromResource(r.as_picture_path(v));
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/image.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -79,6 +80,93 @@ TEST(Image, BrokenJpegIsAnErrorAndLeavesTheBitmap) {
     EXPECT_FALSE(platform::decode_jpeg(bytes, out, error)) << bytes.size();
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(out, platform::Bitmap(2, 2, 0x123456));
+  }
+}
+
+// A progressive JPEG of the picture, as libjpeg's simple progression script writes it.
+std::string encode_progressive_jpeg(const platform::Bitmap& bitmap) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr errors;
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = static_cast<JDIMENSION>(bitmap.width());
+  c.image_height = static_cast<JDIMENSION>(bitmap.height());
+  c.input_components = 4;
+  c.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&c);
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(
+        const_cast<std::uint32_t*>(bitmap.row(static_cast<int>(c.next_scanline))));
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string bytes(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
+// The file with the width and height of its frame header replaced.
+std::string with_frame_size(std::string jpeg, int width, int height) {
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  jpeg[sof + 5] = static_cast<char>(height >> 8);
+  jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+  jpeg[sof + 7] = static_cast<char>(width >> 8);
+  jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+  return jpeg;
+}
+
+TEST(Image, DamagedOrOversizedJpegIsRefused) {
+  const platform::Bitmap picture = gradient(96, 64);
+  const std::string jpeg = platform::encode_jpeg(picture);
+  const std::string progressive = encode_progressive_jpeg(picture);
+  const std::string kEnd = "\xFF\xD9";
+  const std::size_t last_scan = progressive.rfind("\xFF\xDA");
+  ASSERT_NE(last_scan, std::string::npos);
+  {
+    // Whole files decode, so the cases below fail for their damage alone.
+    platform::Bitmap out;
+    std::string error;
+    ASSERT_TRUE(platform::decode_jpeg(progressive, out, error)) << error;
+    ASSERT_TRUE(platform::decode_jpeg(with_frame_size(jpeg, 96, 64), out, error)) << error;
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut in half, an end marker appended", jpeg.substr(0, jpeg.size() / 2) + kEnd},
+      {"progressive, its last scan missing", progressive.substr(0, last_scan) + kEnd},
+      {"progressive, cut inside its last scan", progressive.substr(0, last_scan + 40) + kEnd},
+      {"a bad byte in the picture data", [&] {
+         std::string b = jpeg;
+         b[b.size() / 2] = '\xFF';
+         b[b.size() / 2 + 1] = '\xD0';  // a restart marker where none belongs
+         return b;
+       }()},
+      {"taller than any screen (809 x 56,884)", with_frame_size(jpeg, 809, 56884)},
+      {"wider than any screen", with_frame_size(jpeg, 16385, 8)},
+      {"more pixels than the budget", with_frame_size(jpeg, 16384, 4097)},
+  };
+  for (const Case& c : cases) {
+    platform::Bitmap out(2, 2, 0x123456);
+    std::string error;
+    EXPECT_FALSE(platform::decode_jpeg(c.bytes, out, error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_EQ(out, platform::Bitmap(2, 2, 0x123456)) << c.what;
+  }
+}
+
+TEST(Image, PicturePathThatIsNoFileIsAnError) {
+  for (const char* path : {"/", "/dev/zero"}) {
+    platform::Bitmap out;
+    std::string error;
+    EXPECT_FALSE(platform::load_image_file(path, out, error)) << path;
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
   }
 }
 

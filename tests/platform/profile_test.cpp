@@ -180,4 +180,40 @@ TEST_F(Profile, SectionListsAndDeletion) {
   EXPECT_FALSE(ini.SectionExists("B"));
 }
 
+TEST_F(Profile, KeyLineWithoutEqualsReadsAsAnEmptyValue) {
+  ASSERT_TRUE(platform::write_file(kIni, "[RunTime]\r\nbare\r\n  \r\n"));
+  EXPECT_EQ(read("RunTime", "bare", "d"), "");
+  TIniFile ini(kIni);
+  EXPECT_EQ(ini.ReadSection("RunTime"), std::vector<std::string>{"bare"});
+  ini.WriteString("RunTime", "bare", "1");
+  EXPECT_EQ(file(), "[RunTime]\r\nbare=1\r\n  \r\n");
+}
+
+TEST_F(Profile, EveryWrittenNameIsFoundAgainOrRefused) {
+  // A name ending in a lone lead byte hides its closing bracket as a second byte; it is found
+  // by the line's last bracket, so a second write changes the one section it wrote first.
+  const std::string lone_lead = "Run\x81";
+  ASSERT_TRUE(WritePrivateProfileStringA(lone_lead.c_str(), "k", "1", kIni));
+  ASSERT_TRUE(WritePrivateProfileStringA(lone_lead.c_str(), "k", "2", kIni));
+  EXPECT_EQ(file(), "[" + lone_lead + "]\r\nk=2\r\n");
+  EXPECT_EQ(read(lone_lead, "k"), "2");
+
+  // Names that no reader could find again are refused and write nothing.
+  struct Case {
+    const char* what;
+    const char* section;
+    const char* key;
+  } refused[] = {
+      {"a bracket in a section name", "a]b", "k"},
+      {"a line break in a section name", "a\r\nb", "k"},
+      {"an equals sign in a key", "S", "a=b"},
+      {"a key that reads as a section", "S", "[k"},
+      {"a line break in a key", "S", "a\nb"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(WritePrivateProfileStringA(c.section, c.key, "v", kIni), 0) << c.what;
+  }
+  EXPECT_EQ(file(), "[" + lone_lead + "]\r\nk=2\r\n");
+}
+
 }  // namespace

@@ -64,6 +64,37 @@ TEST_F(LayoutTest, ErrorsNameTheFileAndLine) {
   }
 }
 
+TEST_F(LayoutTest, BadNumbersPathsAndNestingAreTheReadersOwnErrors) {
+  std::string deep = "object F: TForm\n";
+  for (int i = 0; i < 5000; ++i) deep += "object P" + std::to_string(i) + ": TPanel\n";
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"object F: TForm\n  Left = 99999999999999999999\nend\n",
+       "bad.layout:2: '99999999999999999999' is not a number in range"},
+      {"object F: TForm\n  Color = $123456789ABCDEF01\nend\n",
+       "bad.layout:2: '$123456789ABCDEF01' is not a number in range"},
+      {"object F: TForm\n  Left = 1" + std::string(400, '0') + ".5\nend\n",
+       "bad.layout:2: '1" + std::string(400, '0') + ".5' is not a number in range"},
+      {"object F: TForm\n  Left = 1.2.3\nend\n", "bad.layout:2: '1.2.3' is not a number in range"},
+      {"object F: TForm\n  object I: TImage\n    Picture = 'forms'\n  end\nend\n",
+       "bad.layout:3: the picture 'forms' is not a file"},
+      {deep, "bad.layout:65: objects nest more than 64 deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    auto* f = new ProbeForm(Application, "TForm");
+    try {
+      f->load_text(c.text, "bad.layout");
+      ADD_FAILURE() << "loaded without error";
+    } catch (const ELayoutError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    Free(f);
+  }
+}
+
 TEST_F(LayoutTest, MissingPicturesLoadEmptyWithTheLayoutsSize) {
   auto* f = new ProbeForm(Application, "TForm");
   f->load_text("object F: TForm\n  object I: TImage\n    Width = 21\n    Height = 22\n    AutoSize = True\n"
