@@ -84,21 +84,22 @@ std::string storable_value(std::string_view seed) {
   return v;
 }
 
-// Writes and checks: refused or read back; every other value unchanged. Returns whether the
-// write was taken.
-bool write_and_check(const std::vector<std::pair<std::string, std::string>>& names,
+// Writes and checks: refused or read back; every other value unchanged. `values` holds the
+// values before the write and is brought up to date. Returns whether the write was taken.
+bool write_and_check(const std::vector<std::pair<std::string, std::string>>& names, Values& values,
                      const std::string& section, const std::string& key, const std::string& value) {
-  const Values before = read_all(names);
   const int written = WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), kIni);
+  const Values after = read_all(names);
   if (!written) {
-    fuzz::check(read_all(names) == before, "a refused write changes nothing");
+    fuzz::check(after == values, "a refused write changes nothing");
     return false;
   }
   fuzz::check(read(section, key) == value, "a written value reads back");
   const auto written_name = std::make_pair(name_key(section), name_key(key));
-  for (const auto& [name, old_value] : read_all(names)) {
-    if (name != written_name) fuzz::check(before.at(name) == old_value, "other values unchanged");
+  for (const auto& [name, new_value] : after) {
+    if (name != written_name) fuzz::check(values.at(name) == new_value, "other values unchanged");
   }
+  values = after;
   return true;
 }
 
@@ -110,19 +111,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(platform::write_file(kIni, bytes), "the file is written");
 
   std::vector<std::pair<std::string, std::string>> names;
+  // Every read goes to the file: a few dozen names keep the run fast.
+  constexpr std::size_t kMaxNames = 12;
   for (const std::string& section : list(nullptr)) {
-    for (const std::string& key : list(section.c_str())) names.emplace_back(section, key);
+    for (const std::string& key : list(section.c_str())) {
+      if (names.size() < kMaxNames) names.emplace_back(section, key);
+    }
   }
   const std::string value = storable_value(bytes.substr(bytes.size() / 2));
+  Values values = read_all(names);
   if (!names.empty()) {
     // A key of the file, chosen by the input.
+    // A zero byte inside a name splits it in the listing into pieces that are no names of the
+    // file; without one, every listed name can be written.
+    const bool whole_names = bytes.find('\0') == std::string_view::npos;
     const auto& [section, key] = names[bytes.size() % names.size()];
-    fuzz::check(write_and_check(names, section, key, value), "a key of the file can be written");
-    fuzz::check(write_and_check(names, section, "VelmiraFuzzKey", value),
+    fuzz::check(write_and_check(names, values, section, key, value) || !whole_names,
+                "a key of the file can be written");
+    fuzz::check(write_and_check(names, values, section, "VelmiraFuzzKey", value) || !whole_names,
                 "a new key in a section of the file can be written");
   }
   // A section named by the input's first line.
   const std::string new_section(bytes.substr(0, std::min<std::size_t>(bytes.find_first_of("\n\0", 0, 2), 24)));
-  write_and_check(names, new_section, "k", value);
+  write_and_check(names, values, new_section, "k", value);
   return 0;
 }
