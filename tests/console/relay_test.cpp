@@ -21,7 +21,7 @@ TEST_F(RelayTest, ARequestIsCapturedPastedWithItsNoteSentAndTheBrowserRaisedAgai
   EXPECT_EQ(
       LogFrom(log_before),
       U({"[Velmira提示]>>请求发送截屏-->>所找商品-页头", "☆主控台接收到发送截屏请求...", "完成截屏",
-         "发现QQ(昵称=小美)聊天窗口(句柄=" + Handle(qq->hwnd()) + ")，尝试置为前端窗口...",
+         "发现QQ(昵称=小美)聊天窗口(句柄=" + Handle(qq->window()) + ")，尝试置为前端窗口...",
          "Ctrl+V键：粘贴截屏", "Ctrl+V键：粘贴说明", "Alt+S键：发送截屏...",
          "★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."}));
   // The picture is the browser form's rectangle at the screen's origin, taken once it was raised.
@@ -34,21 +34,21 @@ TEST_F(RelayTest, ARequestIsCapturedPastedWithItsNoteSentAndTheBrowserRaisedAgai
 
   // One message: the picture 500 ms into the first tick (a second after the capture's end), the
   // note a second later, sent a second after that.
-  ASSERT_EQ(qq->sent().size(), 1u);
-  const auto& message = qq->sent()[0];
+  ASSERT_EQ(qq->transcript().size(), 1u);
+  const auto& message = qq->transcript()[0].pieces;
   ASSERT_EQ(message.size(), 2u);
-  EXPECT_TRUE(message[0].picture);
-  EXPECT_EQ(message[0].checksum, clips[0].checksum);
-  EXPECT_EQ(message[0].at_ms - t0, 4500u);
+  EXPECT_EQ(message[0].kind, sim::ChatPiece::Kind::picture);
+  EXPECT_EQ(message[0].picture.checksum(), clips[0].checksum);
+  EXPECT_EQ(message[0].pasted_ms - t0, 4500u);
   EXPECT_EQ(message[1].text, U("主商品页头"));
-  EXPECT_EQ(message[1].at_ms - t0, 5500u);
+  EXPECT_EQ(message[1].pasted_ms - t0, 5500u);
   EXPECT_EQ(Keys(keys_before), (Strings{"11+", "56+", "56-", "11-", "11+", "56+", "56-", "11-",
                                         "12+", "53+", "53-", "12-"}));
 
   EXPECT_EQ(platform::now_ms() - t0, 8600u);
   EXPECT_FALSE(gCutBusy);
   EXPECT_FALSE(f.timOpenQQDlg->Enabled);
-  EXPECT_TRUE(IsIconic(qq->hwnd()));
+  EXPECT_TRUE(IsIconic(qq->window()));
   // The browser window is raised, maximized, and the console shows again in front of it.
   EXPECT_TRUE(IsZoomed(f.IeWnd) && IsWindowVisible(f.IeWnd));
   EXPECT_EQ(GetForegroundWindow(), f.Handle());
@@ -85,12 +85,16 @@ TEST_F(RelayTest, InFrontTest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ChatWindow window("QQ.exe", c.window_class, c.title, RECT{100, 100, 400, 100 + c.client_height},
-                      WS_POPUP);
-    ASSERT_TRUE(SetForegroundWindow(window.hwnd()));
-    const HWND expected = c.in_front ? window.hwnd() : 0;
+    platform::WindowSpec spec;
+    spec.class_name = c.window_class;
+    spec.title = c.title;
+    spec.style = WS_POPUP | WS_VISIBLE;  // no frame: the client area is the window
+    spec.rect = RECT{100, 100, 400, 100 + c.client_height};
+    const HWND window = platform::create_window(spec);
+    ASSERT_TRUE(SetForegroundWindow(window));
+    const HWND expected = c.in_front ? window : 0;
     EXPECT_EQ(chat_window_in_front(c.class_criterion, c.title_criterion), expected);
-    DestroyWindow(window.hwnd());
+    DestroyWindow(window);
   }
 }
 
@@ -109,13 +113,13 @@ TEST_P(RelayMisses, FifthAndTenthMissesMinimizeAndRestoreOnlyWhenTheWindowWasFou
   const MissCase& c = GetParam();
   TMain_f& f = StartRunningConsole();
   auto qq = OpenQQ();
-  platform::set_refuses_foreground(qq->hwnd(), true);
+  platform::set_refuses_foreground(qq->window(), true);
   Request("累计评价");
   platform::run_until([&] { return f.timOpenQQDlg->Enabled.get(); }, 10000);
   const std::size_t log_before = LogSize();
   for (int miss = 1; miss <= 11; ++miss) {
     const bool found = !((miss == 5 && !c.found_on_5th) || (miss == 10 && !c.found_on_10th));
-    ShowWindow(qq->hwnd(), found ? SW_SHOWNOACTIVATE : SW_HIDE);
+    ShowWindow(qq->window(), found ? SW_SHOWNOACTIVATE : SW_HIDE);
     const std::uint64_t ticks = f.timOpenQQDlg->ticks();
     platform::run_until([&] { return f.timOpenQQDlg->ticks() > ticks; }, 1500);
     const std::string expected =
@@ -129,7 +133,7 @@ TEST_P(RelayMisses, FifthAndTenthMissesMinimizeAndRestoreOnlyWhenTheWindowWasFou
     EXPECT_EQ(vcl::Application->Minimized(), minimized) << miss;
   }
   EXPECT_TRUE(gCutBusy);
-  EXPECT_TRUE(qq->sent().empty() && qq->input().empty());
+  EXPECT_TRUE(qq->transcript().empty() && qq->input_box().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(FoundOrNot, RelayMisses,
@@ -151,7 +155,7 @@ TEST_F(RelayTest, AnEmptyClassCriterionWaitsWithoutEnd) {
   platform::advance(30000);
   EXPECT_TRUE(gCutBusy);
   EXPECT_TRUE(f.timOpenQQDlg->Enabled);
-  EXPECT_TRUE(qq->input().empty());
+  EXPECT_TRUE(qq->input_box().empty());
   EXPECT_GE(gCatchTries, 20);
   EXPECT_EQ(LogFrom(0).back(), U("!!!捕捉 昵称=小美 的QQ聊天窗口失败(" +
                                  std::to_string(gCatchTries) + "次)！将继续等待..."));
@@ -162,19 +166,19 @@ TEST_F(RelayTest, AnotherConversationInFrontGetsNothing) {
   TMain_f& f = StartRunningConsole();
   auto contact = OpenQQ();
   auto other = OpenQQ("老王", RECT{100, 100, 640, 580});
-  platform::set_refuses_foreground(contact->hwnd(), true);
+  platform::set_refuses_foreground(contact->window(), true);
   Request("成交记录");
   platform::run_until([&] { return f.timOpenQQDlg->ticks() >= 2; }, 10000);
-  SetForegroundWindow(other->hwnd());
+  SetForegroundWindow(other->window());
   platform::run_until([&] { return f.timOpenQQDlg->ticks() >= 3; }, 1500);
-  EXPECT_EQ(GetForegroundWindow(), other->hwnd());
-  EXPECT_TRUE(other->input().empty() && other->sent().empty());
+  EXPECT_EQ(GetForegroundWindow(), other->window());
+  EXPECT_TRUE(other->input_box().empty() && other->transcript().empty());
   EXPECT_EQ(LogFrom(0).back(), U("!!!捕捉 昵称=小美 的QQ聊天窗口失败(3次)！将继续等待..."));
 
-  platform::set_refuses_foreground(contact->hwnd(), false);
+  platform::set_refuses_foreground(contact->window(), false);
   RunUntilServed();
-  EXPECT_TRUE(other->input().empty() && other->sent().empty());
-  EXPECT_EQ(contact->sent_texts(), (Strings{"[picture]", U("成交记录")}));
+  EXPECT_TRUE(other->input_box().empty() && other->transcript().empty());
+  EXPECT_EQ(SentTexts(*contact), (Strings{"[picture]", U("成交记录")}));
 }
 
 // Paused while waiting: ticks do nothing and the timer stays on; running again resumes the wait.
@@ -189,12 +193,12 @@ TEST_F(RelayTest, PausedWhileWaitingTheTicksDoNothing) {
   EXPECT_GE(f.timOpenQQDlg->ticks(), 4u);
   EXPECT_TRUE(f.timOpenQQDlg->Enabled);
   EXPECT_EQ(LogSize(), log_before);
-  EXPECT_TRUE(qq->input().empty() && qq->sent().empty());
+  EXPECT_TRUE(qq->input_box().empty() && qq->transcript().empty());
   EXPECT_TRUE(gCutBusy);
 
   RunState = rsRunning;
   RunUntilServed(3000 + 4000);
-  EXPECT_EQ(qq->sent_texts(), (Strings{"[picture]", U("收藏商品")}));
+  EXPECT_EQ(SentTexts(*qq), (Strings{"[picture]", U("收藏商品")}));
 }
 
 // With sending off nothing goes out, yet the window is minimized, the browser raised and the
@@ -215,10 +219,10 @@ TEST_F(RelayTest, SendingOffPastesWithoutAltSAndStillEndsTheRequest) {
             U({"Ctrl+V键：粘贴截屏",
                "★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."}));
   EXPECT_EQ(Keys(keys_before), (Strings{"11+", "56+", "56-", "11-"}));
-  EXPECT_TRUE(qq->sent().empty());
-  ASSERT_EQ(qq->input().size(), 1u);
-  EXPECT_TRUE(qq->input()[0].picture);
-  EXPECT_TRUE(IsIconic(qq->hwnd()));
+  EXPECT_TRUE(qq->transcript().empty());
+  ASSERT_EQ(qq->input_box().size(), 1u);
+  EXPECT_EQ(qq->input_box()[0].kind, sim::ChatPiece::Kind::picture);
+  EXPECT_TRUE(IsIconic(qq->window()));
   EXPECT_TRUE(IsZoomed(f.IeWnd) && IsWindowVisible(f.IeWnd));
 }
 
@@ -237,7 +241,7 @@ TEST_F(RelayTest, AFailedCaptureIsTakenAgainBeforeAnythingIsPasted) {
 
   Request("所找商品-页中");
   platform::run_until([&] { return f.timOpenQQDlg->ticks() >= 1; }, 10000);
-  EXPECT_TRUE(qq->input().empty());
+  EXPECT_TRUE(qq->input_box().empty());
   platform::set_clipboard_open_fails(false);
   RunUntilServed();
 
@@ -246,10 +250,11 @@ TEST_F(RelayTest, AFailedCaptureIsTakenAgainBeforeAnythingIsPasted) {
   EXPECT_EQ(log[2], U("!!!截屏失败，未取得截屏图片！将重新截屏..."));
   EXPECT_EQ(log[4], U("!!!截屏失败，未取得截屏图片！将重新截屏..."));  // the first tick's retry
   EXPECT_EQ(log[6], U("完成截屏"));
-  ASSERT_EQ(qq->sent().size(), 1u);
-  ASSERT_TRUE(qq->sent()[0][0].picture);
-  EXPECT_NE(qq->sent()[0][0].checksum, stale);
-  EXPECT_EQ(qq->sent()[0][0].checksum, platform::clipboard_records()[1].checksum);
+  ASSERT_EQ(qq->transcript().size(), 1u);
+  const sim::ChatPiece& picture = qq->transcript()[0].pieces[0];
+  ASSERT_EQ(picture.kind, sim::ChatPiece::Kind::picture);
+  EXPECT_NE(picture.picture.checksum(), stale);
+  EXPECT_EQ(picture.picture.checksum(), platform::clipboard_records()[1].checksum);
 }
 
 // An error inside a tick (the note cannot go on the clipboard) ends that tick: the cursor shows
@@ -267,7 +272,7 @@ TEST_F(RelayTest, AnErrorInsideATickEndsItAndTheRelayTriesAgain) {
   EXPECT_TRUE(gCutBusy);
   platform::set_clipboard_open_fails(false);
   RunUntilServed();
-  ASSERT_EQ(qq->sent().size(), 1u);
+  ASSERT_EQ(qq->transcript().size(), 1u);
   EXPECT_EQ(U(f.memLog->Lines.items().back()),
             U("★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."));
 }
@@ -283,7 +288,7 @@ TEST_F(RelayTest, FullScreenShotUsesPrintScreen) {
   ASSERT_FALSE(clips.empty());
   EXPECT_EQ(clips[0].width, platform::screen_width());
   EXPECT_EQ(clips[0].height, platform::screen_height());
-  EXPECT_EQ(qq->sent_texts(), (Strings{"[picture]", U("累计评价")}));
+  EXPECT_EQ(SentTexts(*qq), (Strings{"[picture]", U("累计评价")}));
 }
 
 // The notes of the screenshot requests, by place tag and the console's note settings.
