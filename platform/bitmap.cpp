@@ -1,9 +1,10 @@
 // Bitmap pixels and their cairo view.
 #include "platform/bitmap.h"
 
-#include <cairo.h>
-
 #include <algorithm>
+#include <cstring>
+
+#include <cairo.h>
 
 namespace platform {
 
@@ -33,8 +34,24 @@ void Bitmap::set_pixel(int x, int y, std::uint32_t rgb) {
 }
 
 void Bitmap::copy_from(const Bitmap& src, int sx, int sy, int w, int h, int dx, int dy) {
+  // Row by row over the part that lands inside this bitmap; source pixels outside are black.
+  const int x0 = std::max(0, -dx);
+  const int x1 = std::min(w, width_ - dx);
+  if (x0 >= x1) return;
+  const int s0 = std::clamp(-sx, x0, x1);
+  const int s1 = std::clamp(src.width_ - sx, s0, x1);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) set_pixel(dx + x, dy + y, src.pixel(sx + x, sy + y));
+    const int ty = dy + y;
+    const int ry = sy + y;
+    if (ty < 0 || ty >= height_) continue;
+    std::uint32_t* out = row(ty);
+    if (ry < 0 || ry >= src.height_) {
+      std::fill(out + (dx + x0), out + (dx + x1), 0u);
+      continue;
+    }
+    std::fill(out + (dx + x0), out + (dx + s0), 0u);
+    std::memmove(out + (dx + s0), src.row(ry) + (sx + s0), static_cast<std::size_t>(s1 - s0) * 4);
+    std::fill(out + (dx + s1), out + (dx + x1), 0u);
   }
 }
 

@@ -149,7 +149,7 @@ void ChatProgram::paste() {
   if (picture && !picture->empty()) {
     piece.kind = ChatPiece::Kind::picture;
     piece.picture = PackedPicture(*picture);
-    last_thumbnail_ = piece.picture.thumbnail(kThumbWidth, kThumbHeight);
+    last_thumbnail_ = scaled_to_fit(*picture, kThumbWidth, kThumbHeight);
     input_.push_back(std::move(piece));
     note("pasted a picture");
   } else if (text) {

@@ -1,45 +1,55 @@
 // Run-length packing of screenshots.
 #include "sim/packed_picture.h"
 
+#include "platform/clipboard.h"
+
 #include <algorithm>
 
-#include "platform/clipboard.h"
 
 namespace sim {
 
 PackedPicture::PackedPicture(const platform::Bitmap& bitmap)
-    : width_(bitmap.width()), height_(bitmap.height()), checksum_(platform::bitmap_checksum(bitmap)) {
-  for (const std::uint32_t rgb : bitmap.pixels()) {
-    if (!runs_.empty() && runs_.back().rgb == rgb) {
-      ++runs_.back().count;
+    : width_(bitmap.width()), height_(bitmap.height()) {
+  // Each run is one word: the colour in the low 24 bits, the run's length less one above.
+  std::uint32_t last = 0;
+  for (const std::uint32_t pixel : bitmap.pixels()) {
+    const std::uint32_t rgb = pixel & 0x00FFFFFFu;
+    if (!runs_.empty() && rgb == last && (runs_.back() >> 24) < 255) {
+      runs_.back() += 1u << 24;
     } else {
-      runs_.push_back({rgb, 1});
+      runs_.push_back(rgb);
+      last = rgb;
     }
   }
   runs_.shrink_to_fit();
 }
 
+std::uint64_t PackedPicture::checksum() const { return platform::bitmap_checksum(unpack()); }
+
 platform::Bitmap PackedPicture::unpack() const {
   platform::Bitmap out(width_, height_, 0);
   if (out.empty()) return out;
   std::uint32_t* dst = out.row(0);
-  for (const Run& run : runs_) dst = std::fill_n(dst, run.count, run.rgb);
+  for (const std::uint32_t run : runs_) dst = std::fill_n(dst, (run >> 24) + 1, run & 0x00FFFFFFu);
   return out;
 }
 
 platform::Bitmap PackedPicture::thumbnail(int max_width, int max_height) const {
-  if (empty() || max_width <= 0 || max_height <= 0) return {};
-  const double scale = std::min({1.0, static_cast<double>(max_width) / width_,
-                                 static_cast<double>(max_height) / height_});
-  const int w = std::max(1, static_cast<int>(width_ * scale));
-  const int h = std::max(1, static_cast<int>(height_ * scale));
-  const platform::Bitmap full = unpack();
+  return scaled_to_fit(unpack(), max_width, max_height);
+}
+
+platform::Bitmap scaled_to_fit(const platform::Bitmap& full, int max_width, int max_height) {
+  if (full.empty() || max_width <= 0 || max_height <= 0) return {};
+  const int width = full.width(), height = full.height();
+  const double scale = std::min({1.0, static_cast<double>(max_width) / width,
+                                 static_cast<double>(max_height) / height});
+  const int w = std::max(1, static_cast<int>(width * scale));
+  const int h = std::max(1, static_cast<int>(height * scale));
   platform::Bitmap out(w, h, 0);
   for (int y = 0; y < h; ++y) {
-    const int sy = std::min(height_ - 1, static_cast<int>(y / scale));
-    for (int x = 0; x < w; ++x) {
-      out.set_pixel(x, y, full.pixel(std::min(width_ - 1, static_cast<int>(x / scale)), sy));
-    }
+    const std::uint32_t* src = full.row(std::min(height - 1, static_cast<int>(y / scale)));
+    std::uint32_t* dst = out.row(y);
+    for (int x = 0; x < w; ++x) dst[x] = src[std::min(width - 1, static_cast<int>(x / scale))];
   }
   return out;
 }

@@ -18,23 +18,21 @@ class PackedPicture {
   int width() const { return width_; }
   int height() const { return height_; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
-  // The checksum the clipboard records give the same pixels (platform::bitmap_checksum).
-  std::uint64_t checksum() const { return checksum_; }
-  std::size_t packed_bytes() const { return runs_.size() * sizeof(Run); }
+  // platform::bitmap_checksum of the pixels, as the clipboard records give it (unpacks them).
+  std::uint64_t checksum() const;
+  std::size_t packed_bytes() const { return runs_.size() * sizeof(std::uint32_t); }
 
   platform::Bitmap unpack() const;
   // A copy scaled down (nearest pixel) to fit within max_width x max_height, keeping its shape.
   platform::Bitmap thumbnail(int max_width, int max_height) const;
 
  private:
-  struct Run {
-    std::uint32_t rgb;
-    std::uint32_t count;
-  };
   int width_ = 0;
   int height_ = 0;
-  std::uint64_t checksum_ = 0;
-  std::vector<Run> runs_;
+  std::vector<std::uint32_t> runs_;
 };
+
+// A copy scaled down (nearest pixel) to fit within max_width x max_height, keeping its shape.
+platform::Bitmap scaled_to_fit(const platform::Bitmap& full, int max_width, int max_height);
 
 }  // namespace sim

@@ -81,3 +81,27 @@ TEST_F(GdiTest, CriticalSectionStateIsObservable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Block copies land only inside the target and read black outside the source, wherever the two
+// rectangles stand: the same pixels as a copy made one pixel at a time.
+TEST(BitmapCopy, ClipsAtEveryEdgeAsAPixelByPixelCopyWould) {
+  platform::Bitmap src(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) src.set_pixel(x, y, 0x010101u * static_cast<std::uint32_t>(1 + x + 10 * y));
+  struct Case {
+    int sx, sy, w, h, dx, dy;
+  } cases[] = {{0, 0, 7, 5, 0, 0},   {2, 1, 4, 3, 1, 1},   {-2, -1, 6, 4, 0, 0}, {3, 2, 8, 6, 2, 1},
+               {0, 0, 7, 5, -3, -2}, {0, 0, 7, 5, 5, 4},   {5, 0, 9, 2, -1, 3},  {0, 0, 3, 3, 9, 9},
+               {-9, 0, 3, 3, 0, 0},  {0, 0, 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    platform::Bitmap fast(6, 6, 0xABCDEF), slow(6, 6, 0xABCDEF);
+    fast.copy_from(src, c.sx, c.sy, c.w, c.h, c.dx, c.dy);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) slow.set_pixel(c.dx + x, c.dy + y, src.pixel(c.sx + x, c.sy + y));
+    EXPECT_EQ(fast, slow) << c.sx << "," << c.sy << " " << c.w << "x" << c.h << " -> " << c.dx << "," << c.dy;
+  }
+}
+
+}  // namespace

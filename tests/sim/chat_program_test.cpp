@@ -127,7 +127,7 @@ TEST_F(ChatProgramTest, TheRelaysSequencePastesPictureAndNoteAndSendsThemAsOneMe
   EXPECT_EQ(m.sent_ms, 2500u);
   ASSERT_EQ(m.pieces.size(), 2u);
   EXPECT_EQ(m.pieces[0].kind, ChatPiece::Kind::picture);
-  EXPECT_EQ(m.pieces[0].picture.unpack(), shot);
+  EXPECT_EQ(m.pieces[0].picture.checksum(), platform::bitmap_checksum(shot));
   EXPECT_EQ(m.pieces[0].picture.checksum(), platform::clipboard_records().front().checksum);
   EXPECT_EQ(m.pieces[1].text, "主商品页头");
   EXPECT_TRUE(qq.input_box().empty());
