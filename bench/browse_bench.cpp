@@ -1,6 +1,7 @@
-// The browsing script on the simulated site: how much faster than the clock a whole run goes,
-// and one search-result scan on a generated result page.
+// The browsing script on the simulated site: how much faster than the clock a whole run goes
+// on pages of real size (and on small ones), its peak memory, and one search-result scan.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -20,13 +21,18 @@ namespace {
 
 // A fresh desktop, application, site and browser module, as a new process would have them.
 struct Session {
-  Session() {
+  explicit Session(sim::PageSize size = sim::PageSize::real) {
+    site.set_page_size(size);
     platform::reset_desktop();
     vcl::reset_application();
     web::browser_environment().source = &site;
     ieWin_Initialize();
   }
   ~Session() {
+    // A new desktop forgets the old process's form without freeing it, as the end of a process
+    // would; here the next run shares this process, so the form goes first.
+    delete ieWin_f;
+    ieWin_f = nullptr;
     ieWin_Finalize();
     web::browser_environment().source = nullptr;
   }
@@ -48,11 +54,19 @@ TRunInfo FullRun() {
   return info;
 }
 
-// Home page to completion with every shot on; reports simulated milliseconds per wall millisecond.
-void BM_WholeRun(benchmark::State& state) {
+// The process's peak resident set so far, in megabytes.
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Home page to completion with every shot on; reports simulated milliseconds per wall
+// millisecond and the peak memory of the process.
+void WholeRun(benchmark::State& state, sim::PageSize size) {
   double simulated_ms = 0, wall_ms = 0;
   for (auto _ : state) {
-    Session session;
+    Session session(size);
     ConsoleStandIn console;
     const auto started = std::chrono::steady_clock::now();
     ShowIeWin(text::utf8_to_gbk(sim::home_url()), FullRun());
@@ -64,8 +78,13 @@ void BM_WholeRun(benchmark::State& state) {
   }
   state.counters["simulated_s"] = simulated_ms / 1000.0 / static_cast<double>(state.iterations());
   state.counters["sim_to_wall"] = wall_ms > 0 ? simulated_ms / wall_ms : 0;
+  state.counters["peak_rss_mb"] = PeakRssMb();
 }
+// Real-size pages first, so that the peak memory it reports is theirs.
+void BM_WholeRun(benchmark::State& state) { WholeRun(state, sim::PageSize::real); }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
+void BM_WholeRunSmallPages(benchmark::State& state) { WholeRun(state, sim::PageSize::small); }
+BENCHMARK(BM_WholeRunSmallPages)->Unit(benchmark::kMillisecond);
 
 // One scan of the third result page of the default search, which holds the shop's item.
 void BM_ScanSearchResults(benchmark::State& state) {

@@ -79,6 +79,41 @@ std::string replace_title(const std::string& html, std::string_view title) {
   return html.substr(0, open + 7) + std::string(title) + html.substr(close);
 }
 
+// What real pages weigh, which the site's pages reach by default.
+constexpr std::size_t kResultPageBytes = 475000;
+constexpr long kResultPageElements = 4900;
+constexpr std::size_t kItemPageBytes = 480000;
+constexpr long kItemPageElements = 8000;
+// Bytes of style rules in the head of a real item page.
+constexpr std::size_t kItemStyleBytes = 60000;
+
+// Inert script data of about `bytes` bytes (never less than an empty object): the shape of
+// what real pages carry for their own scripts, without a '<'.
+template <typename Entry>
+std::string script_data(std::string_view head, std::size_t bytes, Entry entry) {
+  std::string data(head);
+  data += "[";
+  for (int n = 0; data.size() + 2 < bytes; ++n) {
+    if (n > 0) data += ",";
+    data += entry(n);
+  }
+  data += "]}";
+  return data;
+}
+
+// Style rules of about `bytes` bytes, as a real page's head carries them.
+std::string style_rules(std::size_t bytes) {
+  static const char* const kParts[] = {"tb", "tm", "detail", "sku", "mod", "nav", "desc", "rate", "deal", "side"};
+  std::string css = "<style type=\"text/css\">\n";
+  for (int n = 0; css.size() < bytes; ++n) {
+    css += "." + std::string(kParts[n % 10]) + "-" + std::to_string(n) + " ." + kParts[(n / 10) % 10] +
+           "-box{display:block;margin:0 0 " + std::to_string(n % 17) + "px 0;padding:" + std::to_string(n % 9) +
+           "px;color:#" + std::to_string(100000 + n % 899999) + ";font-size:" + std::to_string(12 + n % 5) +
+           "px;line-height:1.5;}\n";
+  }
+  return css + "</style>";
+}
+
 // Review and deal-record rows: plain text that gives the hidden tabs their height.
 const std::vector<std::string> kReviewTexts = {
     "面料很舒服，做工也不错，和图片一样，好评！",
@@ -86,6 +121,8 @@ const std::vector<std::string> kReviewTexts = {
     "物流很快，包装完好，客服态度也很好。",
     "第二次购买了，质量一如既往的好，推荐。",
     "性价比很高，洗了一次没有缩水也没有掉色。"};
+const std::vector<std::string> kSkuNames = {"颜色分类:白色;尺码:S", "颜色分类:白色;尺码:M", "颜色分类:黑色;尺码:L",
+                                             "颜色分类:藏青;尺码:XL"};
 const std::vector<std::string> kBuyers = {"t***1", "小***猫", "z***9", "甜***呀", "w***n", "阿***8"};
 
 }  // namespace
@@ -288,14 +325,7 @@ Site::Page Site::generate(const std::string& address) const {
       }
     }
     page.kind = "search";
-    if (real_size_pages_) {
-      if (rich_per_result_ < 0) rich_per_result_ = real_size_badges_per_result(*this);
-      const std::string rich = render_search_page(keyword, offset, rich_per_result_);
-      const std::size_t missing = rich.size() < kRealSearchPageBytes ? kRealSearchPageBytes - rich.size() : 0;
-      page.response.body = render_search_page(keyword, offset, rich_per_result_, missing);
-    } else {
-      page.response.body = render_search_page(keyword, offset);
-    }
+    page.response.body = render_search_page(keyword, offset);
     return page;
   }
   const bool item_host = host == kTaobaoItemHost || host == kTmallItemHost;
@@ -313,7 +343,6 @@ Site::Page Site::generate(const std::string& address) const {
     if (item) {
       page.kind = "item";
       page.response.body = render_item(*item);
-      if (real_size_pages_) page.response.body = pad_page(std::move(page.response.body), kRealItemPageBytes);
       return page;
     }
   }
@@ -335,8 +364,23 @@ std::string Site::render_home() const {
   return common("home", {{"search_hint", "大家都在搜：春装新款"}, {"hot_keywords", hot}});
 }
 
+std::string Site::render_search_page(std::string_view keyword, int offset) const {
+  if (page_size_ == PageSize::small) return render_search_page(keyword, offset, 0, 0);
+  return render_search_page(keyword, offset, rich_per_result(), kResultPageBytes);
+}
+
+int Site::rich_per_result() const {
+  if (rich_per_result_ < 0) {
+    // The plain first page of the default search sets the elements per result; badges (one
+    // element each, plus one wrapper per result) make up the rest.
+    const long plain = count_elements(render_search_page(default_keyword(), 0, 0, 0));
+    rich_per_result_ = static_cast<int>(std::max(0L, (kResultPageElements - plain) / kPageSize - 1));
+  }
+  return rich_per_result_;
+}
+
 std::string Site::render_search_page(std::string_view keyword, int offset, int rich_per_result,
-                                     std::size_t page_data_bytes) const {
+                                     std::size_t pad_to_bytes) const {
   const std::vector<ItemId> results = catalog_.results_of(keyword);
   const int total = static_cast<int>(results.size());
   const int page_total = std::max(1, (total + kPageSize - 1) / kPageSize);
@@ -424,35 +468,43 @@ std::string Site::render_search_page(std::string_view keyword, int offset, int r
   pager += has_next ? "    <a class=\"J_Ajax next\" href=\"" + next_href + "\" title=\"下一页\">下一页</a>\n"
                     : "    <span class=\"next-disabled\">下一页</span>\n";
 
-  // Inert result data in the page's script, as real result pages carry it; no '<' in it.
-  std::string data = "{\"pageSize\":44,\"totalCount\":" + std::to_string(total) + ",\"auctions\":[";
-  const std::size_t head = data.size();
-  for (int i = offset, n = 0; page_data_bytes > 0 && data.size() < page_data_bytes && end > offset; ++n) {
+  // Inert result data in the page's script, as real result pages carry it: as much as brings
+  // the page to its size.
+  const std::string head = "{\"pageSize\":44,\"totalCount\":" + std::to_string(total) + ",\"auctions\":";
+  auto entry = [&](int n) {
     const Item& item = *catalog_.find_item(results[static_cast<std::size_t>(offset + n % (end - offset))]);
-    if (data.size() > head) data += ",";
-    data += "{\"nid\":\"" + std::to_string(item.id) + "\",\"raw_title\":\"" + js_escape(item.title) +
-            "\",\"view_price\":\"" + item.price + "\",\"nick\":\"" + js_escape(catalog_.shop_of(item).nick) +
-            "\",\"item_loc\":\"" + js_escape(catalog_.shop_of(item).location) + "\",\"view_sales\":\"" +
-            std::to_string(item.deal_count) + "人付款\",\"comment_count\":\"" +
-            std::to_string(item.review_count) + "\",\"pic_url\":\"//img.taobao.com/bao/uploaded/i" +
-            std::to_string(item.id % 4 + 1) + "/" + std::to_string(item.id) + ".jpg\",\"seq\":" +
-            std::to_string(i + n) + "}";
-  }
-  data += "]}";
-
-  return common("search", {{"keyword", html_escape(keyword)},
-                           {"keyword_js", js_escape(keyword)},
-                           {"keyword_url", html_escape(percent_encode(keyword))},
-                           {"offset", std::to_string(offset)},
-                           {"page_no", std::to_string(page_no)},
-                           {"page_total", std::to_string(page_total)},
-                           {"mini_pager", mini},
-                           {"results", rows},
-                           {"pager", pager},
-                           {"page_data", data}});
+    return "{\"nid\":\"" + std::to_string(item.id) + "\",\"raw_title\":\"" + js_escape(item.title) +
+           "\",\"view_price\":\"" + item.price + "\",\"nick\":\"" + js_escape(catalog_.shop_of(item).nick) +
+           "\",\"item_loc\":\"" + js_escape(catalog_.shop_of(item).location) + "\",\"view_sales\":\"" +
+           std::to_string(item.deal_count) + "人付款\",\"comment_count\":\"" +
+           std::to_string(item.review_count) + "\",\"pic_url\":\"//img.taobao.com/bao/uploaded/i" +
+           std::to_string(item.id % 4 + 1) + "/" + std::to_string(item.id) + ".jpg\",\"seq\":" +
+           std::to_string(offset + n) + "}";
+  };
+  TemplateVars vars = {{"keyword", html_escape(keyword)},
+                       {"keyword_js", js_escape(keyword)},
+                       {"keyword_url", html_escape(percent_encode(keyword))},
+                       {"offset", std::to_string(offset)},
+                       {"page_no", std::to_string(page_no)},
+                       {"page_total", std::to_string(page_total)},
+                       {"mini_pager", mini},
+                       {"results", rows},
+                       {"pager", pager},
+                       {"page_data", head + "[]}"}};
+  if (pad_to_bytes == 0 || end <= offset) return common("search", std::move(vars));
+  const std::size_t bare = common("search", vars).size();
+  const std::size_t room = pad_to_bytes > bare ? pad_to_bytes - bare + head.size() + 3 : 0;
+  vars["page_data"] = script_data(head, room, entry);
+  return common("search", std::move(vars));
 }
 
 std::string Site::render_item(const Item& item) const {
+  if (page_size_ == PageSize::small) return render_item(item, 0, 0);
+  const long plain = count_elements(render_item(item, 0, 0));
+  return render_item(item, std::max(0L, kItemPageElements - plain), kItemPageBytes);
+}
+
+std::string Site::render_item(const Item& item, int bulk_elements, std::size_t pad_to_bytes) const {
   const Shop& shop = catalog_.shop_of(item);
   const std::string id = std::to_string(item.id);
 
@@ -467,12 +519,47 @@ std::string Site::render_item(const Item& item) const {
                "\" title=\"收藏宝贝\"><span>收藏宝贝</span></a>";
   }
 
+  // A real page's bulk: a category menu of a few hundred links, the rest in the description
+  // blocks' detail tables; both hidden, as they are until the shopper asks for them.
+  constexpr int kBlocks = 12;
+  constexpr int kMenuElements = 600;
+  const int detail_rows = std::max(0, bulk_elements - kMenuElements) / kBlocks / 3;  // tr, th, td
+  int menu_elements = bulk_elements - (detail_rows > 0 ? kBlocks * (2 + 3 * detail_rows) : 0);
+  static const char* const kSpecs[] = {"品牌", "面料", "成分含量", "适用季节", "尺码", "颜色分类", "货号", "风格"};
   std::string description;
-  for (int n = 1; n <= 12; ++n) {
+  for (int n = 1; n <= kBlocks; ++n) {
+    std::string detail;
+    if (detail_rows > 0) {
+      detail = "<div class=\"desc-detail\" style=\"display:none;\"><table class=\"spec\">";
+      for (int r = 0; r < detail_rows; ++r) {
+        detail += "<tr><th class=\"spec-name\">" + std::string(kSpecs[r % 8]) + "</th><td class=\"spec-value\">" +
+                  html_escape(shop.name) + " " + id + "-" + std::to_string(n) + "-" + std::to_string(r) + "</td></tr>";
+      }
+      detail += "</table></div>";
+    }
     description += "    <div class=\"desc-block\" style=\"display:block;height:520px;margin:0 0 16px 0;"
                    "background-color:#f2ece6;\"><img src=\"http://img.taobao.com/desc/" + id + "_" +
                    std::to_string(n) + ".jpg\" style=\"width:750px;height:480px;\"><p>" +
-                   html_escape(item.title) + " 细节图 " + std::to_string(n) + "</p></div>\n";
+                   html_escape(item.title) + " 细节图 " + std::to_string(n) + "</p>" + detail + "</div>\n";
+  }
+  std::string menus;
+  if (menu_elements > 1) {
+    static const char* const kCats[] = {"女装", "男装", "内衣", "鞋靴", "箱包", "童装", "家居", "数码", "美妆", "食品"};
+    static const char* const kSubs[] = {"连衣裙", "T恤", "衬衫", "毛衣", "外套", "半身裙", "裤子", "针织衫", "卫衣", "风衣"};
+    menus = "<div id=\"J_SiteMenu\" class=\"site-menu\" style=\"display:none;\">";
+    --menu_elements;
+    for (int c = 0; menu_elements >= 3; ++c) {
+      // A category: div, heading and list, then its links (li and a each).
+      menus += "<div class=\"menu-cat\" data-cat=\"" + std::to_string(c) + "\"><h5>" + kCats[c % 10] + "</h5><ul>";
+      menu_elements -= 3;
+      for (int k = 0; k < 20 && menu_elements >= 2; ++k, menu_elements -= 2) {
+        menus += "<li><a href=\"http://list.taobao.com/itemlist/market.htm?cat=" + std::to_string(16 + c) +
+                 "&amp;sub=" + std::to_string(k) + "\" data-spm=\"d" + std::to_string(c * 20 + k) + "\">" +
+                 kSubs[k % 10] + "</a></li>";
+      }
+      menus += "</ul></div>";
+    }
+    menus += "</div>";
   }
   std::string reviews;
   for (int n = 0; n < 20; ++n) {
@@ -500,9 +587,11 @@ std::string Site::render_item(const Item& item) const {
   }
   if (others.empty()) others = "    <p>本店暂无其他宝贝</p>\n";
 
-  return common(
-      "item",
-      {{"page_title", html_escape(item.title) + (shop.tmall ? "-tmall.com天猫" : "-淘宝网")},
+  TemplateVars vars = {
+      {"page_title", html_escape(item.title) + (shop.tmall ? "-tmall.com天猫" : "-淘宝网")},
+       {"style_rules", pad_to_bytes > 0 ? style_rules(kItemStyleBytes) : ""},
+       {"menus", menus},
+       {"item_data", ""},
        {"id", id},
        {"user_id", std::to_string(shop.user_id)},
        {"shop_name_js", js_escape(shop.name)},
@@ -525,7 +614,21 @@ std::string Site::render_item(const Item& item) const {
        {"other_items", others},
        {"frame_url", std::string("http://") + (shop.tmall ? kTmallItemHost : kTaobaoItemHost) +
                          "/frame/related.htm?id=" + id},
-       {"dialogs", templates_.get(shop.tmall ? "item_dialogs_tmall" : "item_dialogs_taobao")}});
+       {"dialogs", templates_.get(shop.tmall ? "item_dialogs_tmall" : "item_dialogs_taobao")}};
+  if (pad_to_bytes == 0) return common("item", std::move(vars));
+  // Inert data for the page's own scripts (its picture and option lists): as much as brings
+  // the page to its size.
+  const std::size_t bare = common("item", vars).size();
+  const std::string open = "<script type=\"text/javascript\">var g_item_data = ";
+  const std::string close = ";</script>";
+  const std::string head = "{\"itemId\":\"" + id + "\",\"skus\":";
+  const std::size_t room = pad_to_bytes > bare + open.size() + close.size() ? pad_to_bytes - bare - open.size() - close.size() : 0;
+  vars["item_data"] = open + script_data(head, room, [&](int n) {
+    return "{\"skuId\":\"" + id + std::to_string(1000 + n) + "\",\"price\":\"" + item.price + "\",\"stock\":" +
+           std::to_string((n * 7 + 3) % 200) + ",\"pic\":\"//img.taobao.com/sku/" + id + "_" + std::to_string(n % 12) +
+           ".jpg\",\"names\":\"" + js_escape(kSkuNames[n % kSkuNames.size()]) + "\"}";
+  }) + close;
+  return common("item", std::move(vars));
 }
 
 std::string Site::render_frame(const std::string& host, const std::string& path) const {

@@ -60,6 +60,13 @@ struct OutsideOpen {
   std::string url;
 };
 
+// How big the search-result and item pages are: the size of real ones (the default: a result
+// page of 44 results about 475 KB with about 4,900 elements, an item page about 480 KB with
+// about 8,000), or small, for tests that do not care about size. The bulk of a real page
+// (feature badges inside each result's fixed box, hidden menus and detail tables, style rules,
+// inert script data) moves nothing that is shown: both sizes lay out alike.
+enum class PageSize { real, small };
+
 class Site : public web::PageSource {
  public:
   explicit Site(Catalog catalog = default_catalog(),
@@ -72,9 +79,10 @@ class Site : public web::PageSource {
   // a shopper who is not logged in (Tmall's always shows its login overlay).
   void set_favourite_needs_login(bool on) { favourite_needs_login_ = on; }
 
-  // Pages of a real site's size: search pages of about 475 KB and 4,900 elements, item pages of
-  // about 480 KB (inert data in the pages' scripts and extra badges make up the difference).
-  void set_real_size_pages(bool on) { real_size_pages_ = on; }
+  void set_page_size(PageSize size) { page_size_ = size; }
+  PageSize page_size() const { return page_size_; }
+  // The same, as a scenario's switch: real-size pages or small ones.
+  void set_real_size_pages(bool on) { page_size_ = on ? PageSize::real : PageSize::small; }
   // Saved pages alone: an address that no saved page matches is not found.
   void set_saved_only(bool on) { saved_only_ = on; }
 
@@ -96,11 +104,8 @@ class Site : public web::PageSource {
   const Catalog& catalog() const { return catalog_; }
   const SiteTemplates& templates() const { return templates_; }
 
-  // The result page of a search starting at result `offset`. rich_per_result adds that many
-  // extra badge elements to each result and page_data_bytes of inert script data, which the
-  // reference page uses to reach the size of a real result page.
-  std::string render_search_page(std::string_view keyword, int offset, int rich_per_result = 0,
-                                 std::size_t page_data_bytes = 0) const;
+  // The result page of a search starting at result `offset`, of the site's page size.
+  std::string render_search_page(std::string_view keyword, int offset) const;
 
  private:
   struct Saved {
@@ -114,7 +119,13 @@ class Site : public web::PageSource {
   };
   Page generate(const std::string& address) const;
   std::string render_home() const;
+  // rich_per_result extra badge elements in each result, and inert script data up to
+  // pad_to_bytes in all.
+  std::string render_search_page(std::string_view keyword, int offset, int rich_per_result,
+                                 std::size_t pad_to_bytes) const;
+  int rich_per_result() const;
   std::string render_item(const Item& item) const;
+  std::string render_item(const Item& item, int bulk_elements, std::size_t pad_to_bytes) const;
   std::string render_frame(const std::string& host, const std::string& path) const;
   std::string render_favorite(const std::string& path) const;
   std::string render_not_found(const std::string& address, bool item_host) const;
@@ -124,24 +135,21 @@ class Site : public web::PageSource {
   Catalog catalog_;
   SiteTemplates templates_;
   bool favourite_needs_login_ = false;
-  bool real_size_pages_ = false;
+  PageSize page_size_ = PageSize::real;
   bool saved_only_ = false;
-  mutable int rich_per_result_ = -1;  // for real-size search pages, measured once
+  mutable int rich_per_result_ = -1;  // worked out on first use
   std::vector<FaultRule> faults_;
   std::vector<Saved> saved_;
   std::vector<ServedPage> served_;
   std::vector<OutsideOpen> outside_;
 };
 
-// A search-result page of about 475 KB with about 4,900 elements and 44 results over the
-// default catalog: the workload the parser, scan and layout are measured on.
+// The first result page of the default search on a site of real-size pages (about 475 KB,
+// about 4,900 elements, 44 results): the workload the parser, scan and layout are measured on.
 std::string reference_search_page();
-// The extra badges per result that give a search page the element count of a real one.
-int real_size_badges_per_result(const Site& site);
-// Pads a page with inert script data before its body's end to about `target_bytes`.
-std::string pad_page(std::string html, std::size_t target_bytes);
-inline constexpr std::size_t kRealSearchPageBytes = 475000;
-inline constexpr std::size_t kRealItemPageBytes = 480000;
+
+// Start tags in a page whose scripts and styles hold no '<': one per element.
+long count_elements(std::string_view html);
 
 // True when `address` matches `pattern` ('*' for any run of characters), ignoring ASCII case.
 bool address_matches(std::string_view pattern, std::string_view address);

@@ -114,6 +114,12 @@ void collect_text(const Element& root, std::string& out) {
 
 }  // namespace
 
+Element::Element(std::weak_ptr<Document> document, std::string local_name)
+    : Node(NodeType::element, std::move(document)),
+      local_name_(std::move(local_name)),
+      void_(is_void_element(local_name_)),
+      raw_text_(is_raw_text_element(local_name_)) {}
+
 Element::~Element() {
   // Children that die with this element hand their own children over first, so that a deep
   // tree is taken down in a loop rather than by one destructor call per level.
@@ -147,7 +153,9 @@ void Element::changed(Change what) {
     doc->layout_changed();
   }
   const std::uint64_t v = doc->content_changed();
-  for (Element* e = this; e; e = e->parent_) e->subtree_version_ = v;
+  subtree_version_ = v;
+  if (what == Change::tree) inner_version_ = v;
+  for (Element* e = parent_; e; e = e->parent_) e->subtree_version_ = e->inner_version_ = v;
 }
 
 std::string Element::tagName() const {
@@ -231,15 +239,27 @@ bool Element::removeAttribute_utf8(std::string_view name) {
 Element::MarkupCache& Element::outer_cache() const {
   if (!outer_) outer_ = std::make_unique<MarkupCache>();
   MarkupCache& c = *outer_;
-  if (c.version != subtree_version_) {
-    c.version = subtree_version_;
-    c.has_utf8 = c.has_gbk = false;
-  }
-  if (!c.has_utf8) {
+  if (c.has_utf8 && c.version == subtree_version_) return c;
+  std::string start;
+  serialize_start_tag(*this, start);
+  if (c.has_utf8 && c.inner_version == inner_version_) {
+    // Only the element's own attributes changed (the measured body height, a link's address).
+    c.utf8.replace(0, c.start_tag_bytes, start);
+    if (c.has_gbk) {
+      const std::string start_gbk = text::utf8_to_gbk(start);
+      c.gbk.replace(0, c.start_tag_gbk_bytes, start_gbk);
+      c.start_tag_gbk_bytes = start_gbk.size();
+    }
+  } else {
     c.utf8.clear();
-    serialize_outer(*this, c.utf8);
+    c.utf8.append(start);
+    serialize_rest(*this, c.utf8);
     c.has_utf8 = true;
+    c.has_gbk = false;
   }
+  c.start_tag_bytes = start.size();
+  c.version = subtree_version_;
+  c.inner_version = inner_version_;
   return c;
 }
 
@@ -252,7 +272,11 @@ std::string Element::outerHTML() const {
   checked_document();
   MarkupCache& c = outer_cache();
   if (!c.has_gbk) {
-    c.gbk = text::utf8_to_gbk(c.utf8);
+    // Converted in two parts, so that a new start tag can later replace its own part.
+    const std::string_view utf8 = c.utf8;
+    c.gbk = text::utf8_to_gbk(utf8.substr(0, c.start_tag_bytes));
+    c.start_tag_gbk_bytes = c.gbk.size();
+    c.gbk += text::utf8_to_gbk(utf8.substr(c.start_tag_bytes));
     c.has_gbk = true;
   }
   return c.gbk;

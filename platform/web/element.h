@@ -35,12 +35,14 @@ struct LayoutBox {
 
 class Element : public Node {
  public:
-  Element(std::weak_ptr<Document> document, std::string local_name)
-      : Node(NodeType::element, std::move(document)), local_name_(std::move(local_name)) {}
+  Element(std::weak_ptr<Document> document, std::string local_name);
   ~Element() override;
 
   // --- names ---
   const std::string& local_name() const { return local_name_; }  // lower-case, as serialized
+  // Worked out once from the name: no end tag and no content; text written as it stands.
+  bool is_void() const { return void_; }
+  bool holds_raw_text() const { return raw_text_; }
   std::string tagName() const;                                  // upper-case, as MSHTML gives it
   std::string id() const;
   std::string id_utf8() const;
@@ -117,18 +119,24 @@ class Element : public Node {
   // Moves the document's versions and marks this element and its ancestors changed.
   void changed(Change what);
   void set_attribute_raw(std::string_view name, std::string value);
-  // The outer HTML as last serialized, in UTF-8 and (once asked for) GBK.
+  // The outer HTML as last serialized, in UTF-8 and (once asked for) GBK. When only the
+  // element's own attributes changed since, the start tag alone is made again.
   struct MarkupCache {
-    std::uint64_t version = 0;  // the subtree version the texts were made at
+    std::uint64_t version = 0;        // the subtree version the texts were made at
+    std::uint64_t inner_version = 0;  // and the content's
     bool has_utf8 = false, has_gbk = false;
+    std::size_t start_tag_bytes = 0, start_tag_gbk_bytes = 0;
     std::string utf8, gbk;
   };
   MarkupCache& outer_cache() const;
 
   std::string local_name_;
+  bool void_ = false;
+  bool raw_text_ = false;
   std::vector<Attribute> attributes_;
   std::vector<NodePtr> children_;
   std::uint64_t subtree_version_ = 0;
+  std::uint64_t inner_version_ = 0;  // the last change of the children or below them
   mutable std::unique_ptr<MarkupCache> outer_;  // made when the outer HTML is first asked for
   // Layout results, written by Layout.
   LayoutBox box_;

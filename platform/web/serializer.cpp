@@ -11,42 +11,45 @@ namespace web {
 
 namespace {
 
-// Text inside these elements is written as it stands.
-bool is_raw_text_parent(std::string_view name) {
-  static constexpr std::array<std::string_view, 8> raw = {
-      "style", "script", "xmp", "iframe", "noembed", "noframes", "plaintext", "noscript"};
-  for (auto r : raw) {
-    if (name == r) return true;
-  }
-  return false;
-}
+// Bytes that may need escaping: 1 in text, 2 in attribute values ('\xC2' starts U+00A0).
+constexpr std::array<unsigned char, 256> kSpecial = [] {
+  std::array<unsigned char, 256> t{};
+  t['&'] = t[0xC2] = 3;
+  t['<'] = t['>'] = 1;
+  t['"'] = 2;
+  return t;
+}();
 
 // Escapes &, U+00A0 and either " (attribute mode) or < and > (text mode).
 void escape(std::string_view s, bool attribute_mode, std::string& out) {
+  const unsigned char mask = attribute_mode ? 2 : 1;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
   std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    const char* rep = nullptr;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(kSpecial[p[i]] & mask)) continue;
+    const char c = static_cast<char>(p[i]);
+    const char* rep;
     std::size_t skip = 1;
     if (c == '&') {
       rep = "&amp;";
-    } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
+    } else if (c == '\xC2') {
+      if (i + 1 >= n || p[i + 1] != 0xA0) continue;
       rep = "&nbsp;";
       skip = 2;
-    } else if (attribute_mode && c == '"') {
+    } else if (c == '"') {
       rep = "&quot;";
-    } else if (!attribute_mode && c == '<') {
+    } else if (c == '<') {
       rep = "&lt;";
-    } else if (!attribute_mode && c == '>') {
+    } else {
       rep = "&gt;";
     }
-    if (!rep) continue;
-    out.append(s.substr(run, i - run));
+    out.append(s.data() + run, i - run);
     out.append(rep);
     i += skip - 1;
     run = i + 1;
   }
-  out.append(s.substr(run));
+  out.append(s.data() + run, n - run);
 }
 
 void write_start_tag(const Element& e, std::string& out) {
@@ -76,7 +79,7 @@ void serialize_children(const Element& e, std::string& out) {
     std::size_t next;
     bool raw;
   };
-  std::vector<Frame> stack{{&e, 0, is_raw_text_parent(e.local_name())}};
+  std::vector<Frame> stack{{&e, 0, e.holds_raw_text()}};
   while (!stack.empty()) {
     Frame& f = stack.back();
     const auto& kids = f.element->child_nodes();
@@ -104,7 +107,7 @@ void serialize_children(const Element& e, std::string& out) {
       case NodeType::element: {
         const auto& ce = static_cast<const Element&>(child);
         write_start_tag(ce, out);
-        if (!is_void_element(ce.local_name())) stack.push_back({&ce, 0, is_raw_text_parent(ce.local_name())});
+        if (!ce.is_void()) stack.push_back({&ce, 0, ce.holds_raw_text()});
         break;
       }
     }
@@ -112,6 +115,15 @@ void serialize_children(const Element& e, std::string& out) {
 }
 
 }  // namespace
+
+bool is_raw_text_element(std::string_view name) {
+  static constexpr std::array<std::string_view, 8> raw = {
+      "style", "script", "xmp", "iframe", "noembed", "noframes", "plaintext", "noscript"};
+  for (auto r : raw) {
+    if (name == r) return true;
+  }
+  return false;
+}
 
 bool is_void_element(std::string_view n) {
   static constexpr std::array<std::string_view, 18> voids = {
@@ -127,7 +139,7 @@ void serialize_outer(const Node& node, std::string& out) {
   switch (node.type()) {
     case NodeType::text: {
       const auto& data = static_cast<const CharacterData&>(node).data();
-      if (node.parent() && is_raw_text_parent(node.parent()->local_name())) {
+      if (node.parent() && node.parent()->holds_raw_text()) {
         out.append(data);
       } else {
         escape(data, false, out);
@@ -144,13 +156,21 @@ void serialize_outer(const Node& node, std::string& out) {
   }
   const auto& e = static_cast<const Element&>(node);
   write_start_tag(e, out);
-  if (is_void_element(e.local_name())) return;
+  if (e.is_void()) return;
   serialize_children(e, out);
   write_end_tag(e, out);
 }
 
+void serialize_start_tag(const Element& element, std::string& out) { write_start_tag(element, out); }
+
+void serialize_rest(const Element& element, std::string& out) {
+  if (element.is_void()) return;
+  serialize_children(element, out);
+  write_end_tag(element, out);
+}
+
 void serialize_inner(const Element& element, std::string& out) {
-  if (is_void_element(element.local_name())) return;
+  if (element.is_void()) return;
   serialize_children(element, out);
 }
 

@@ -63,6 +63,32 @@ TEST_F(SiteDomTest, EveryPageKindPassesTheGateThroughTheDom) {
   }
 }
 
+// Where every shown link stands, and how tall the page is.
+std::vector<std::pair<std::string, int>> ShownLinks(const std::shared_ptr<web::Document>& doc) {
+  std::vector<std::pair<std::string, int>> out;
+  const web::HtmlCollection all = doc->body()->all();
+  for (int i = 0; i < all.length(); ++i) {
+    web::ElementPtr e = all.item(i);
+    if (e->local_name() != "a" || !e->layout_box().present) continue;
+    int top = e->offsetTop();
+    for (web::ElementPtr p = e->offsetParent(); p; p = p->offsetParent()) top += p->offsetTop();
+    out.emplace_back(e->outerHTML_utf8(), top);
+  }
+  out.emplace_back("height", doc->body()->scrollHeight());
+  return out;
+}
+
+TEST_F(SiteDomTest, RealAndSmallPagesLayOutAlike) {
+  for (const std::string& url : {sim::search_url(sim::default_keyword(), 2),
+                                 sim::item_url(site.catalog(), sim::default_item_id()),
+                                 sim::item_url(site.catalog(), sim::default_tmall_item_id())}) {
+    site.set_page_size(sim::PageSize::real);
+    const auto real = ShownLinks(open(url));
+    site.set_page_size(sim::PageSize::small);
+    EXPECT_EQ(real, ShownLinks(open(url))) << url;
+  }
+}
+
 TEST_F(SiteDomTest, TheScanFindsTheItemInTheSerializedAnchors) {
   auto doc = open(sim::search_url(sim::default_keyword(), 2));
   std::string page;
