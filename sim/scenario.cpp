@@ -1,6 +1,7 @@
 // Reading scenario files: JSON with every key checked, errors naming the file, line and key.
 #include "sim/scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@ namespace sim {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::uint64_t kMaxTimeLimitMs = 7ull * 24 * 3600 * 1000;
 
 // Where each value of a (valid) JSON text starts, by its path ("actions[2].control").
 class PositionIndex {
@@ -549,6 +552,27 @@ std::optional<std::uint64_t> parse_duration_ms(std::string_view s) {
 }
 
 Scenario parse_scenario(std::string_view text, const std::string& file_name) {
+  // The places of values are indexed recursively: keep the nesting to what a scenario needs.
+  constexpr int kMaxDepth = 32;
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxDepth) {
+        const auto [line, column] = PositionIndex::line_column_of(text, i);
+        throw ScenarioError(file_name + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                            ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      }
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
   json j;
   try {
     j = json::parse(text.begin(), text.end());
@@ -557,6 +581,18 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
     if (const auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
+    throw ScenarioError(file_name + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                        ": not valid JSON: " + what);
+  } catch (const json::exception& e) {
+    // A number too large for any type ("number overflow parsing '1e999'"): placed by its text.
+    std::string what = e.what();
+    std::size_t offset = 0;
+    if (const auto at = what.find("parsing '"); at != std::string::npos) {
+      const std::string token = what.substr(at + 9, what.find('\'', at + 9) - at - 9);
+      offset = std::min(text.find(token), text.size());
+    }
+    if (const auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+    const auto [line, column] = PositionIndex::line_column_of(text, offset);
     throw ScenarioError(file_name + ":" + std::to_string(line) + ":" + std::to_string(column) +
                         ": not valid JSON: " + what);
   }
@@ -600,7 +636,9 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
     s.message_box_think_ms = r.unsigned_integer(*v, "message_box_think_ms");
   if (const json* v = r.get(j, "time_limit")) {
     s.time_limit_ms = r.duration(*v, "time_limit");
-    if (s.time_limit_ms == 0) r.fail("time_limit", "must be more than 0");
+    if (s.time_limit_ms == 0 || s.time_limit_ms > kMaxTimeLimitMs) {
+      r.fail("time_limit", "must be more than 0 and at most 7 days");
+    }
   }
   return s;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/win_types.h"
 
 namespace {
@@ -20,6 +23,19 @@ TEST(Scenario, TheDefaultRunsTheShippedSearchWithBothChatWindowsAndClicksRun) {
   EXPECT_EQ(s.actions[0].kind, sim::UserAction::Kind::click);
   EXPECT_EQ(s.actions[0].control, "btnRun");
   EXPECT_TRUE(s.settings.empty()) << "the shipped settings file's own search";
+}
+
+TEST(Scenario, TheReadmesExampleIsAScenario) {
+  std::ifstream in(std::string(VELMIRA_SOURCE_DIR) + "/README.md");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::size_t start = readme.find("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = readme.find("```", start + 8);
+  const sim::Scenario s = sim::parse_scenario(readme.substr(start + 8, end - start - 8), "README.md");
+  EXPECT_EQ(s.actions.size(), 5u);
+  EXPECT_EQ(s.actions[1].chat, 0);
 }
 
 TEST(Scenario, EveryPartOfTheFormatIsRead) {
@@ -94,7 +110,11 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
       {"{\"site\": {\"items\": [{\"shop\": \"x\", \"title\": \"t\"}]}}", "no shop of that name"},
       {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"boom\"}]}}", "faults.pages[0].fault"},
       {"{\"time_limit\": 0}", "time_limit: must be more than 0"},
+      {"{\"time_limit\": \"9999999:00\"}", "at most 7 days"},
+      {"{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}", "bad.json:1:"
+       "38: nested deeper than 32 levels"},
       {"[]", "(top): expected an object"},
+      {"{\"desktop\":\n {\"seed\": 13666e666666666666}}", "bad.json:2:11: not valid JSON: number overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

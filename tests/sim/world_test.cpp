@@ -15,6 +15,7 @@
 #include "platform/queue.h"
 #include "platform/text.h"
 #include "platform/vcl/vcl.h"
+#include "platform/web/browser.h"
 #include "platform/windows.h"
 #include "sim/report.h"
 
@@ -79,6 +80,32 @@ TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
   EXPECT_EQ(world.site().served().back().kind, "not_found");
   EXPECT_THROW(sim::World(sim::parse_scenario(R"({"site": {"saved_pages": "/nowhere"}})", "s.json")),
                sim::ScenarioError);
+}
+
+TEST_F(WorldTest, FaultKnobsReachTheSiteTheBrowserControlTheClipboardAndTheChatWindows) {
+  sim::World world(scenario(R"({
+    "site": {"latency_ms": [50, 60]},
+    "chat_windows": [{"kind": "yy", "name": "小雨", "refuses_front": true}],
+    "faults": {"pages": [{"match": "*item.htm*", "fault": "short_body", "times": 1}],
+               "stalled_pages": ["*&s=88*"], "dom_errors": ["*detail.tmall.com*"],
+               "clipboard_fails": true}
+  })"));
+  const web::BrowserEnvironment& env = web::browser_environment();
+  EXPECT_EQ(env.source, &world.site());
+  EXPECT_EQ(env.latency_min_ms, 50u);
+  ASSERT_TRUE(env.stall && env.dom_fault);
+  EXPECT_TRUE(env.stall(sim::search_url("纯棉连衣裙", 2)));
+  EXPECT_FALSE(env.stall(sim::search_url("纯棉连衣裙", 1)));
+  EXPECT_TRUE(env.dom_fault("http://detail.tmall.com/item.htm?id=1"));
+  const std::string item = sim::item_url(world.site().catalog(), sim::default_item_id());
+  world.site().load({item});
+  world.site().load({item});
+  EXPECT_EQ(world.site().served()[0].faults, "short_body");
+  EXPECT_EQ(world.site().served()[1].faults, "");
+  EXPECT_FALSE(OpenClipboard(0));
+  const HWND yy = world.chats()[0]->window();
+  EXPECT_TRUE(IsWindowVisible(yy));
+  EXPECT_FALSE(SetForegroundWindow(yy));
 }
 
 TEST_F(WorldTest, TheUserActsAtItsMomentsOnFormsKeysBoxesAndChatWindows) {
