@@ -160,8 +160,17 @@ std::size_t ascii_run_end(std::string_view s, std::size_t i) {
 }
 
 // The length of the well-formed UTF-8 sequence at s[i] and its code point; 0 when ill-formed.
-std::size_t utf8_sequence_at(std::string_view s, std::size_t i, char32_t& cp) {
+inline __attribute__((always_inline)) std::size_t utf8_sequence_at(std::string_view s, std::size_t i,
+                                                                   char32_t& cp) {
   const auto b = static_cast<unsigned char>(s[i]);
+  // The common case first: a three-byte character of the CJK ranges (no surrogates, no overlong).
+  if (b >= 0xE1 && b <= 0xEC && i + 2 < s.size()) {
+    const auto t1 = static_cast<unsigned char>(s[i + 1]), t2 = static_cast<unsigned char>(s[i + 2]);
+    if ((t1 & 0xC0) == 0x80 && (t2 & 0xC0) == 0x80) {
+      cp = static_cast<char32_t>((b & 0x0F) << 12 | (t1 & 0x3F) << 6 | (t2 & 0x3F));
+      return 3;
+    }
+  }
   std::size_t len;
   unsigned lower = 0x80, upper = 0xBF;
   if (b < 0x80) {

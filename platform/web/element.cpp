@@ -34,6 +34,27 @@ bool affects_layout(std::string_view name) {
   return false;
 }
 
+// The declarations of an inline style as layout reads them: names lower-cased, blanks around
+// names and values and empty declarations dropped.
+std::vector<std::pair<std::string, std::string>> declarations(std::string_view style) {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto trim = [](std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
+  };
+  while (!style.empty()) {
+    const std::size_t semi = style.find(';');
+    const std::string_view decl = trim(style.substr(0, semi));
+    style = semi == std::string_view::npos ? std::string_view() : style.substr(semi + 1);
+    if (decl.empty()) continue;
+    const std::size_t colon = decl.find(':');
+    out.emplace_back(lower_name(trim(decl.substr(0, colon))),
+                     colon == std::string_view::npos ? std::string() : std::string(trim(decl.substr(colon + 1))));
+  }
+  return out;
+}
+
 // Elements whose innerHTML MSHTML refuses to set, plus those that take no content at all.
 bool inner_html_read_only(std::string_view name) {
   static constexpr std::array<std::string_view, 12> names = {
@@ -190,11 +211,14 @@ std::optional<std::string> Element::getAttribute(std::string_view name, int /*fl
 void Element::set_attribute_raw(std::string_view name, std::string value) {
   const std::string key = lower_name(name);
   if (key.empty()) throw DomError("an attribute needs a name");
-  const Change what = affects_layout(key) ? Change::layout : Change::markup;
+  Change what = affects_layout(key) ? Change::layout : Change::markup;
   for (auto& a : attributes_) {
     if (a.name == key) {
       // The same value again (the measured body height, most ticks) changes nothing.
       if (a.value == value) return;
+      // A style written anew with the same declarations ("display:none;" as "display:none",
+      // when a dialog that is hidden is hidden again) leaves the layout as it is.
+      if (key == "style" && declarations(a.value) == declarations(value)) what = Change::markup;
       a.value = std::move(value);
       changed(what);
       return;

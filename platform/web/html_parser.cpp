@@ -45,7 +45,9 @@ Element* child_named(Element& parent, std::string_view name) {
 
 void adopt(Element& parent, NodePtr n) {
   TreeAccess::set_parent(*n, &parent);
-  TreeAccess::children(parent).push_back(std::move(n));
+  auto& kids = TreeAccess::children(parent);
+  if (kids.empty()) kids.reserve(4);  // most elements hold a few nodes: one allocation for them
+  kids.push_back(std::move(n));
 }
 
 // Where content goes once the root element has been closed (libxml2 starts a second html for
@@ -93,6 +95,9 @@ void on_start(void* ctx, const xmlChar* name, const xmlChar** atts) {
   }
   auto e = std::make_shared<Element>(b.document, std::move(local));
   auto& attrs = TreeAccess::attributes(*e);
+  std::size_t count = 0;
+  for (const xmlChar** a = atts; a && a[0]; a += 2) ++count;
+  attrs.reserve(count);
   for (const xmlChar** a = atts; a && a[0]; a += 2) {
     std::string value;
     if (a[1]) {

@@ -1,6 +1,8 @@
 // Layout: boxes, offsets and their parents, the body's scroll height, scrolling, client rects.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/web/document.h"
 #include "platform/web/layout.h"
 
@@ -122,6 +124,37 @@ TEST(Layout, PicturesAndFieldsHaveIntrinsicSizes) {
   EXPECT_GE(doc->getElementById("a")->offsetHeight(), 90);
   EXPECT_EQ(doc->getElementById("q")->offsetWidth(), 150);
   EXPECT_EQ(doc->getElementById("h")->offsetWidth(), 0);
+}
+
+}  // namespace
+}  // namespace web
+
+namespace web {
+namespace {
+
+TEST(Layout, IsRedoneOnlyAfterAChangeThatAffectsIt) {
+  auto doc = page(R"(<div id="d" style="display:none;">x</div><a id="a" href="x">a</a>)");
+  const Layout& layout = doc->layout();
+  const auto passes = layout.passes();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool lays_out;
+  } steps[] = {
+      {"an expando", [&] { doc->body()->setAttribute_utf8("bodyHeight", "600"); }, false},
+      {"a link's address", [&] { doc->getElementById_utf8("a")->setAttribute_utf8("href", "y"); }, false},
+      {"a style restated", [&] { doc->getElementById_utf8("d")->setAttribute_utf8("style", " DISPLAY : none"); }, false},
+      {"a scroll", [&] { doc->parentWindow().scrollTo(0, 10); }, false},
+      {"a style changed", [&] { doc->getElementById_utf8("d")->setAttribute_utf8("style", "display:block"); }, true},
+      {"markup set inside", [&] { doc->getElementById_utf8("d")->setInnerHTML_utf8("y"); }, true},
+  };
+  std::uint64_t expected = passes;
+  for (const auto& s : steps) {
+    s.change();
+    (void)doc->body()->scrollHeight();
+    if (s.lays_out) ++expected;
+    EXPECT_EQ(doc->layout().passes(), expected) << s.what;
+  }
 }
 
 }  // namespace
