@@ -72,6 +72,16 @@ void ScriptedUser::perform(const UserAction& a) {
           form ? dynamic_cast<vcl::TControl*>(form->FindComponent(a.control)) : nullptr;
       if (!form || !form->Showing()) return record(verb + target, false, form ? "the form is not shown" : "no such form");
       if (!control) return record(verb + target, false, "no such control");
+      // A tab sheet is clicked on its tab, which shows while its page control shows.
+      if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(control); sheet && a.kind == Kind::click) {
+        vcl::TPageControl* pages = sheet->PageControl();
+        if (!pages || !pages->Showing() || !sheet->TabVisible()) {
+          return record(verb + target, false, "the tab is not shown");
+        }
+        record(verb + target, true);
+        pages->ActivePage = sheet;
+        return;
+      }
       if (!control->Showing() || !control->Enabled()) {
         return record(verb + target, false, "the control is hidden or disabled");
       }

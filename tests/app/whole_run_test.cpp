@@ -159,6 +159,30 @@ TEST(WholeRun, ARunOnAFolderOfSavedPagesAlone) {
   EXPECT_GE(saved, 3);
 }
 
+TEST(WholeRun, TheUserAnswersTheWarningThenPicksTheContactFromTheListAndRunsAgain) {
+  Runner runner(sim::parse_scenario(R"({
+    "settings": { "RunTime": { "接收截图QQ昵称": "小美", "货比数": 0, "副商品数": 0, "主商品浏览秒数": 10,
+                               "是否收藏商品": false, "截图累计评价": false, "截图交易记录": false } },
+    "chat_windows": [ { "kind": "qq", "name": "别的群" }, { "kind": "qq", "name": "验货小组" },
+                      { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
+    "actions": [
+      { "at": "2s", "do": "hotkey", "keys": "Ctrl+1" },
+      { "at": "5s", "do": "answer", "button": "ok" },
+      { "at": "5500", "do": "click", "form": "Main_f", "control": "tbMain" },
+      { "at": "6s", "do": "drop_down", "form": "Main_f", "control": "dxeRevScrQQName", "pick": "验货小组" },
+      { "at": "8s", "do": "click", "form": "Main_f", "control": "btnRun" }
+    ],
+    "time_limit": "20:00"
+  })", "pick.json"));
+  const RunResult result = runner.run();
+  ASSERT_EQ(result.outcome, RunResult::Outcome::completed) << result.failure;
+  EXPECT_TRUE(logged(runner, "!!!找不到 昵称=小美 的QQ对话窗口"));
+  for (const sim::UserRecord& r : runner.world().user().records()) EXPECT_TRUE(r.done) << r.what << ": " << r.why;
+  EXPECT_TRUE(runner.world().chats()[0]->transcript().empty());
+  EXPECT_EQ(notes_of(*runner.world().chats()[1]),
+            (Notes{"搜索页", "搜索到所找商品", "主商品页头", "主商品页中", "主商品页尾"}));
+}
+
 TEST(WholeRun, ATimeLimitBeforeTheEndIsReportedAsSuch) {
   std::string text = sim::default_scenario_text();
   text.replace(text.find("\"60:00\""), 7, "\"02:00\"");
