@@ -200,7 +200,10 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   w.file(root / "canned_lines.txt", lines_file(canned));
   w.file(root / "user_actions.txt", lines_file(actions));
 
-  for (auto* list : {&run_log, &cut_log, &voices, &actions}) {
+  // At one moment the cause comes first: the user's action, what the chats received, then the
+  // lines logged about it and the prompts played.
+  timeline.insert(timeline.begin(), actions.begin(), actions.end());
+  for (auto* list : {&run_log, &cut_log, &voices}) {
     timeline.insert(timeline.end(), list->begin(), list->end());
   }
   std::stable_sort(timeline.begin(), timeline.end(),
