@@ -91,7 +91,9 @@ constexpr std::size_t kItemStyleBytes = 60000;
 // what real pages carry for their own scripts, without a '<'.
 template <typename Entry>
 std::string script_data(std::string_view head, std::size_t bytes, Entry entry) {
-  std::string data(head);
+  std::string data;
+  data.reserve(bytes + 512);
+  data.append(head);
   data += "[";
   for (int n = 0; data.size() + 2 < bytes; ++n) {
     if (n > 0) data += ",";
@@ -102,7 +104,7 @@ std::string script_data(std::string_view head, std::size_t bytes, Entry entry) {
 }
 
 // Style rules of about `bytes` bytes, as a real page's head carries them.
-std::string style_rules(std::size_t bytes) {
+std::string make_style_rules(std::size_t bytes) {
   static const char* const kParts[] = {"tb", "tm", "detail", "sku", "mod", "nav", "desc", "rate", "deal", "side"};
   std::string css = "<style type=\"text/css\">\n";
   for (int n = 0; css.size() < bytes; ++n) {
@@ -112,6 +114,12 @@ std::string style_rules(std::size_t bytes) {
            "px;line-height:1.5;}\n";
   }
   return css + "</style>";
+}
+
+// The same rules serve every page: made once.
+const std::string& style_rules() {
+  static const std::string rules = make_style_rules(kItemStyleBytes);
+  return rules;
 }
 
 // Review and deal-record rows: plain text that gives the hidden tabs their height.
@@ -500,8 +508,13 @@ std::string Site::render_search_page(std::string_view keyword, int offset, int r
 
 std::string Site::render_item(const Item& item) const {
   if (page_size_ == PageSize::small) return render_item(item, 0, 0);
-  const long plain = count_elements(render_item(item, 0, 0));
-  return render_item(item, std::max(0L, kItemPageElements - plain), kItemPageBytes);
+  // Small item pages differ in their elements only by the kind of shop and the number of the
+  // shop's other items shown: their count is worked out once for each such kind.
+  const int others = static_cast<int>(std::min<std::size_t>(6, catalog_.shop_items(item.shop).size() - 1));
+  const int kind = (catalog_.shop_of(item).tmall ? 8 : 0) + others;
+  auto [at, fresh] = plain_item_elements_.try_emplace(kind, 0L);
+  if (fresh) at->second = count_elements(render_item(item, 0, 0));
+  return render_item(item, std::max(0L, kItemPageElements - at->second), kItemPageBytes);
 }
 
 std::string Site::render_item(const Item& item, int bulk_elements, std::size_t pad_to_bytes) const {
@@ -589,7 +602,7 @@ std::string Site::render_item(const Item& item, int bulk_elements, std::size_t p
 
   TemplateVars vars = {
       {"page_title", html_escape(item.title) + (shop.tmall ? "-tmall.com天猫" : "-淘宝网")},
-       {"style_rules", pad_to_bytes > 0 ? style_rules(kItemStyleBytes) : ""},
+       {"style_rules", pad_to_bytes > 0 ? style_rules() : ""},
        {"menus", menus},
        {"item_data", ""},
        {"id", id},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,7 @@ class Site : public web::PageSource {
   PageSize page_size_ = PageSize::real;
   bool saved_only_ = false;
   mutable int rich_per_result_ = -1;  // worked out on first use
+  mutable std::map<int, long> plain_item_elements_;  // by kind of item page
   std::vector<FaultRule> faults_;
   std::vector<Saved> saved_;
   std::vector<ServedPage> served_;
