@@ -11,6 +11,7 @@
 
 #include "platform/text.h"
 #include "platform/web/element.h"
+#include "platform/web/node_pool.h"
 
 namespace web {
 
@@ -56,7 +57,7 @@ Element* body_after_end(Builder& b) {
   Element& root = *b.root;
   if (Element* body = child_named(root, "body")) return body;
   if (child_named(root, "frameset")) return nullptr;
-  auto body = std::make_shared<Element>(b.document, "body");
+  auto body = make_node<Element>(b.document, "body");
   Element* raw = body.get();
   adopt(root, std::move(body));
   return raw;
@@ -93,7 +94,7 @@ void on_start(void* ctx, const xmlChar* name, const xmlChar** atts) {
     b.open.push_back(nullptr);  // inside a dropped element: dropped too
     return;
   }
-  auto e = std::make_shared<Element>(b.document, std::move(local));
+  auto e = make_node<Element>(b.document, std::move(local));
   auto& attrs = TreeAccess::attributes(*e);
   std::size_t count = 0;
   for (const xmlChar** a = atts; a && a[0]; a += 2) ++count;
@@ -133,14 +134,14 @@ void on_text(void* ctx, const xmlChar* ch, int len) {
     return;
   }
   adopt(*b.open.back(),
-        std::make_shared<CharacterData>(NodeType::text, b.document,
+        make_node<CharacterData>(NodeType::text, b.document,
                                         std::string(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len))));
 }
 
 void on_comment(void* ctx, const xmlChar* value) {
   auto& b = *static_cast<Builder*>(ctx);
   if (b.open.empty() || !b.open.back()) return;  // nothing outside the root element is kept
-  adopt(*b.open.back(), std::make_shared<CharacterData>(NodeType::comment, b.document,
+  adopt(*b.open.back(), make_node<CharacterData>(NodeType::comment, b.document,
                                                         value ? reinterpret_cast<const char*>(value) : ""));
 }
 
@@ -252,16 +253,16 @@ std::string without_empty_end_tags(std::string_view html) {
 ElementPtr parse_html_document(std::string_view html, const std::shared_ptr<Document>& document) {
   const std::weak_ptr<Document> doc = document;
   ElementPtr html_el = build(html, doc);
-  if (!html_el || html_el->local_name() != "html") html_el = std::make_shared<Element>(doc, "html");
+  if (!html_el || html_el->local_name() != "html") html_el = make_node<Element>(doc, "html");
   auto& kids = TreeAccess::children(*html_el);
   // Browsers always give a head and a body (or a frameset); libxml2 leaves out what is empty.
   if (!find_child(*html_el, "head")) {
-    auto head = std::make_shared<Element>(doc, "head");
+    auto head = make_node<Element>(doc, "head");
     TreeAccess::set_parent(*head, html_el.get());
     kids.insert(kids.begin(), head);
   }
   if (!find_child(*html_el, "body") && !find_child(*html_el, "frameset")) {
-    auto body = std::make_shared<Element>(doc, "body");
+    auto body = make_node<Element>(doc, "body");
     TreeAccess::set_parent(*body, html_el.get());
     kids.push_back(body);
   }
