@@ -83,6 +83,11 @@ RunResult Runner::run() {
     result_.end_ms = platform::now_ms();
     result_.failure = e.what();
   }
+  if (!finished_) {
+    finished_ = true;
+    result_.outcome = RunResult::Outcome::ended;
+    result_.end_ms = platform::now_ms();
+  }
   SetProgramLoopEndHandler(nullptr);
   platform::set_clock_listener(nullptr);
   platform::set_time_limit_ms(0);
@@ -157,7 +162,9 @@ bool Runner::write_report(const std::string& folder, std::string& error) {
   sim::ReportInput input;
   input.run_log = run_log_;
   input.screenshot_log = cut_log_;
-  input.outcome = result_.outcome == RunResult::Outcome::completed ? "completed" : "time limit reached";
+  input.outcome = result_.outcome == RunResult::Outcome::completed ? "completed"
+                  : result_.outcome == RunResult::Outcome::ended ? "the program ended before the run completed"
+                                                                  : "time limit reached";
   if (!result_.failure.empty()) input.outcome += " (the loop stopped: see the run's trace)";
   input.end_ms = result_.end_ms;
   return sim::write_report(folder, *world_, input, error);

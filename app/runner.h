@@ -28,7 +28,8 @@ struct RunOptions {
 };
 
 struct RunResult {
-  enum class Outcome { completed, time_limit };
+  // ended: the program ended by itself (the user closed the console) before the run completed.
+  enum class Outcome { completed, time_limit, ended };
   Outcome outcome = Outcome::time_limit;
   std::uint64_t end_ms = 0;
   std::string failure;  // why the loop stopped early (its trace), when it did

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   CLI::App cli{
       "Runs Velmira on the simulated desktop: a scenario (the built-in default without --scenario)\n"
       "in virtual time, the run log streamed to the terminal, a report folder written at the end.\n"
-      "Exit status: 0 the run completed, 1 the time limit came first, 2 a bad command line or scenario."};
+      "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed first),\n"
+      "2 a bad command line or scenario."};
   std::string scenario_file;
   std::string out_dir = "velmira-report";
   std::uint64_t seed = 0;
@@ -119,8 +120,10 @@ int main(int argc, char** argv) {
   const bool written = runner->write_report(out_dir, error);
   const std::string where = std::filesystem::absolute(out_dir).lexically_normal().string();
   const bool done = result.outcome == RunResult::Outcome::completed;
-  std::printf("velmira: %s at virtual %s\n", done ? "the run completed" : "the time limit came first",
-              sim::format_virtual_ms(result.end_ms).c_str());
+  const char* outcome = done ? "the run completed"
+                        : result.outcome == RunResult::Outcome::ended ? "the program ended before the run completed"
+                                                                      : "the time limit came first";
+  std::printf("velmira: %s at virtual %s\n", outcome, sim::format_virtual_ms(result.end_ms).c_str());
   if (!result.failure.empty()) std::fprintf(stderr, "velmira: the loop stopped: %s\n", result.failure.c_str());
   if (written) {
     std::printf("velmira: report: %s/index.html\n", where.c_str());

@@ -183,6 +183,16 @@ TEST(WholeRun, TheUserAnswersTheWarningThenPicksTheContactFromTheListAndRunsAgai
             (Notes{"搜索页", "搜索到所找商品", "主商品页头", "主商品页中", "主商品页尾"}));
 }
 
+TEST(WholeRun, AConsoleClosedByTheUserEndsTheProgramBeforeTheRunCompletes) {
+  // The console asks whether to stop; the user's answer after the think time is its first button.
+  Runner runner(with_actions(R"({ "at": "60s", "do": "close", "window": "Velmira" })"));
+  const RunResult result = runner.run();
+  EXPECT_EQ(result.outcome, RunResult::Outcome::ended);
+  EXPECT_GT(result.end_ms, 60000u);
+  EXPECT_LT(result.end_ms, 70000u);
+  EXPECT_TRUE(logged(runner, "终止运行..."));
+}
+
 TEST(WholeRun, ATimeLimitBeforeTheEndIsReportedAsSuch) {
   std::string text = sim::default_scenario_text();
   text.replace(text.find("\"60:00\""), 7, "\"02:00\"");
