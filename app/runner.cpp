@@ -132,8 +132,9 @@ void Runner::observe(Watch& w) {
 bool Runner::completed() const {
   if (!Main_f || !log_watch_.memo) return false;
   const std::string done = text::gbk_to_utf8(kDoneLine);
+  // The last run's completion: an earlier run of the same session may have had its own.
   std::size_t done_at = run_log_.size();
-  for (std::size_t i = 0; i < run_log_.size(); ++i) {
+  for (std::size_t i = run_log_.size(); i-- > 0;) {
     if (run_log_[i].text == done) {
       done_at = i;
       break;
