@@ -23,7 +23,8 @@ constexpr std::uint64_t kStuckGraceMs = 60'000;
 std::uint64_t wall_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
 }
 
 void sleep_wall_ms(std::uint64_t ms) {
@@ -31,7 +32,8 @@ void sleep_wall_ms(std::uint64_t ms) {
   nanosleep(&ts, nullptr);
 }
 
-bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from, const std::string& start_utf8) {
+bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from,
+              const std::string& start_utf8) {
   for (std::size_t i = from; i < entries.size(); ++i) {
     if (entries[i].text.rfind(start_utf8, 0) == 0) return true;
   }
@@ -64,15 +66,20 @@ RunResult Runner::run() {
       if (due > wall) sleep_wall_ms(due - wall);
     });
   }
-  platform::schedule(0, [this] { attach(); }, "runner: watch the console's logs");
-  platform::schedule(1000, [this] { check(); }, "runner: check");
-  platform::schedule(limit_ms, [this] {
-    if (finished_) return;
-    finished_ = true;
-    result_.outcome = RunResult::Outcome::time_limit;
-    result_.end_ms = platform::now_ms();
-    vcl::Application->Terminate();
-  }, "runner: time limit");
+  platform::schedule(
+      0, [this] { attach(); }, "runner: watch the console's logs");
+  platform::schedule(
+      1000, [this] { check(); }, "runner: check");
+  platform::schedule(
+      limit_ms,
+      [this] {
+        if (finished_) return;
+        finished_ = true;
+        result_.outcome = RunResult::Outcome::time_limit;
+        result_.end_ms = platform::now_ms();
+        vcl::Application->Terminate();
+      },
+      "runner: time limit");
   SetProgramLoopEndHandler([this] { detach(); });
   try {
     VelmiraMain();
@@ -143,7 +150,8 @@ bool Runner::completed() const {
   if (done_at == run_log_.size()) return false;
   if (gCutBusy || Main_f->timOpenQQDlg->Enabled) return false;
   if (!Main_f->ckbIsWangWangChat->Checked) return true;
-  return !Main_f->timOpenWangWangDlg->Enabled && has_line(run_log_, done_at, text::gbk_to_utf8(kCannedChatDone));
+  return !Main_f->timOpenWangWangDlg->Enabled &&
+         has_line(run_log_, done_at, text::gbk_to_utf8(kCannedChatDone));
 }
 
 void Runner::check() {
@@ -156,7 +164,8 @@ void Runner::check() {
     return;
   }
   if (options_.on_second) options_.on_second(platform::now_ms());
-  platform::schedule_after(1000, [this] { check(); }, "runner: check");
+  platform::schedule_after(
+      1000, [this] { check(); }, "runner: check");
 }
 
 bool Runner::write_report(const std::string& folder, std::string& error) {
@@ -164,8 +173,9 @@ bool Runner::write_report(const std::string& folder, std::string& error) {
   input.run_log = run_log_;
   input.screenshot_log = cut_log_;
   input.outcome = result_.outcome == RunResult::Outcome::completed ? "completed"
-                  : result_.outcome == RunResult::Outcome::ended ? "the program ended before the run completed"
-                                                                  : "time limit reached";
+                  : result_.outcome == RunResult::Outcome::ended
+                      ? "the program ended before the run completed"
+                      : "time limit reached";
   if (!result_.failure.empty()) input.outcome += " (the loop stopped: see the run's trace)";
   input.end_ms = result_.end_ms;
   return sim::write_report(folder, *world_, input, error);

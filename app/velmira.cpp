@@ -21,7 +21,8 @@ constexpr int kExitBadInput = 2;
 // The one-line progress display, redrawn in place on a terminal.
 class Terminal {
  public:
-  Terminal(bool quiet, Runner** runner) : quiet_(quiet), tty_(!quiet && isatty(STDOUT_FILENO)), runner_(runner) {}
+  Terminal(bool quiet, Runner** runner)
+      : quiet_(quiet), tty_(!quiet && isatty(STDOUT_FILENO)), runner_(runner) {}
 
   void line(const sim::LogEntry& e) {
     if (quiet_) return;
@@ -35,7 +36,8 @@ class Terminal {
     int pictures = 0, texts = 0;
     for (const auto& chat : (*runner_)->world().chats()) {
       for (const auto& m : chat->transcript()) {
-        for (const auto& p : m.pieces) (p.kind == sim::ChatPiece::Kind::picture ? pictures : texts)++;
+        for (const auto& p : m.pieces)
+          (p.kind == sim::ChatPiece::Kind::picture ? pictures : texts)++;
       }
     }
     std::printf("\r\033[K  virtual %s | run log %d lines | sent %d pictures, %d texts",
@@ -60,19 +62,23 @@ class Terminal {
 
 int main(int argc, char** argv) {
   CLI::App cli{
-      "Runs Velmira on the simulated desktop: a scenario (the built-in default without --scenario)\n"
+      "Runs Velmira on the simulated desktop: a scenario (the built-in default without "
+      "--scenario)\n"
       "in virtual time, the run log streamed to the terminal, a report folder written at the end.\n"
-      "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed first),\n"
+      "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed "
+      "first),\n"
       "2 a bad command line or scenario."};
   std::string scenario_file;
   std::string out_dir = "velmira-report";
   std::uint64_t seed = 0;
   bool realtime = false;
   bool quiet = false;
-  cli.add_option("--scenario", scenario_file, "scenario file (JSON); without it the built-in default")
+  cli.add_option("--scenario", scenario_file,
+                 "scenario file (JSON); without it the built-in default")
       ->check(CLI::ExistingFile);
   cli.add_option("--out", out_dir, "report folder (created; default: velmira-report)");
-  auto* seed_option = cli.add_option("--seed", seed, "seed of the simulated choices (overrides the scenario's)");
+  auto* seed_option =
+      cli.add_option("--seed", seed, "seed of the simulated choices (overrides the scenario's)");
   cli.add_flag("--realtime", realtime, "pace the virtual clock by the wall clock");
   cli.add_flag("--quiet", quiet, "print only the outcome and where the report is");
   try {
@@ -84,7 +90,8 @@ int main(int argc, char** argv) {
 
   sim::Scenario scenario;
   try {
-    scenario = scenario_file.empty() ? sim::default_scenario() : sim::load_scenario_file(scenario_file);
+    scenario =
+        scenario_file.empty() ? sim::default_scenario() : sim::load_scenario_file(scenario_file);
   } catch (const sim::ScenarioError& e) {
     std::fprintf(stderr, "velmira: bad scenario: %s\n", e.what());
     return kExitBadInput;
@@ -121,10 +128,13 @@ int main(int argc, char** argv) {
   const std::string where = std::filesystem::absolute(out_dir).lexically_normal().string();
   const bool done = result.outcome == RunResult::Outcome::completed;
   const char* outcome = done ? "the run completed"
-                        : result.outcome == RunResult::Outcome::ended ? "the program ended before the run completed"
-                                                                      : "the time limit came first";
-  std::printf("velmira: %s at virtual %s\n", outcome, sim::format_virtual_ms(result.end_ms).c_str());
-  if (!result.failure.empty()) std::fprintf(stderr, "velmira: the loop stopped: %s\n", result.failure.c_str());
+                        : result.outcome == RunResult::Outcome::ended
+                            ? "the program ended before the run completed"
+                            : "the time limit came first";
+  std::printf("velmira: %s at virtual %s\n", outcome,
+              sim::format_virtual_ms(result.end_ms).c_str());
+  if (!result.failure.empty())
+    std::fprintf(stderr, "velmira: the loop stopped: %s\n", result.failure.c_str());
   if (written) {
     std::printf("velmira: report: %s/index.html\n", where.c_str());
   } else {

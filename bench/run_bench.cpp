@@ -32,7 +32,8 @@ void BM_DefaultRun(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["simulated_s"] = benchmark::Counter(simulated_ms / 1000.0 / state.iterations());
   // Simulated seconds per wall second.
-  state.counters["sim_to_wall"] = benchmark::Counter(simulated_ms / 1000.0, benchmark::Counter::kIsRate);
+  state.counters["sim_to_wall"] =
+      benchmark::Counter(simulated_ms / 1000.0, benchmark::Counter::kIsRate);
   state.counters["peak_MB"] = benchmark::Counter(static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 BENCHMARK(BM_DefaultRun)->Unit(benchmark::kMillisecond)->Iterations(3);

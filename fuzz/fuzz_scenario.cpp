@@ -11,10 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sim::Scenario s = sim::parse_scenario(text, "fuzz.json");
     fuzz::check(s.time_limit_ms > 0, "a read scenario has a time limit");
     for (const sim::UserAction& a : s.actions) {
-      fuzz::check(a.chat < static_cast<int>(s.chat_windows.size()), "an action names an existing chat window");
+      fuzz::check(a.chat < static_cast<int>(s.chat_windows.size()),
+                  "an action names an existing chat window");
     }
   } catch (const sim::ScenarioError& e) {
-    fuzz::check(std::string(e.what()).rfind("fuzz.json:", 0) == 0, std::string("the message names the file: ") + e.what());
+    fuzz::check(std::string(e.what()).rfind("fuzz.json:", 0) == 0,
+                std::string("the message names the file: ") + e.what());
   }
   return 0;
 }

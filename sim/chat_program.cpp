@@ -90,7 +90,9 @@ void ChatProgram::open_window() {
   w.pid = pid_;
   w.background = 0xFFFFFF;
   w.paint = [this](HWND h, platform::Bitmap& b) { paint(h, b); };
-  w.on_key = [this](HWND h, const platform::KeyEvent& e) { on_key(h, e.down, e.vk, e.ctrl, e.alt); };
+  w.on_key = [this](HWND h, const platform::KeyEvent& e) {
+    on_key(h, e.down, e.vk, e.ctrl, e.alt);
+  };
   hwnd_ = platform::create_window(w);
   if (spec_.refuses_front) {
     platform::set_refuses_foreground(hwnd_, true);

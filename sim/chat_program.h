@@ -25,7 +25,8 @@ const char* chat_class_name(ChatKind kind);
 std::string chat_title(ChatKind kind, std::string_view name);
 // The part of a WangWang title after the account; the console's account list keeps what
 // stands before its last '-'.
-inline constexpr const char* kWangWangTitleSuffix = "-\xE9\x98\xBF\xE9\x87\x8C\xE6\x97\xBA\xE6\x97\xBA";
+inline constexpr const char* kWangWangTitleSuffix =
+    "-\xE9\x98\xBF\xE9\x87\x8C\xE6\x97\xBA\xE6\x97\xBA";
 
 // One piece of the input box or of a sent message: a pasted picture or text.
 struct ChatPiece {
@@ -49,8 +50,8 @@ struct ChatEvent {
 
 struct ChatWindowSpec {
   ChatKind kind = ChatKind::qq;
-  std::string name;   // the contact's nickname or the WangWang account (UTF-8)
-  std::string title;  // empty: chat_title(kind, name)
+  std::string name;          // the contact's nickname or the WangWang account (UTF-8)
+  std::string title;         // empty: chat_title(kind, name)
   std::optional<RECT> rect;  // empty: the kind's default place and size
   bool minimized = false;
   bool refuses_front = false;  // never becomes the foreground window

@@ -1,10 +1,9 @@
 // Run-length packing of screenshots.
 #include "sim/packed_picture.h"
 
-#include "platform/clipboard.h"
-
 #include <algorithm>
 
+#include "platform/clipboard.h"
 
 namespace sim {
 
@@ -41,8 +40,8 @@ platform::Bitmap PackedPicture::thumbnail(int max_width, int max_height) const {
 platform::Bitmap scaled_to_fit(const platform::Bitmap& full, int max_width, int max_height) {
   if (full.empty() || max_width <= 0 || max_height <= 0) return {};
   const int width = full.width(), height = full.height();
-  const double scale = std::min({1.0, static_cast<double>(max_width) / width,
-                                 static_cast<double>(max_height) / height});
+  const double scale = std::min(
+      {1.0, static_cast<double>(max_width) / width, static_cast<double>(max_height) / height});
   const int w = std::max(1, static_cast<int>(width * scale));
   const int h = std::max(1, static_cast<int>(height * scale));
   platform::Bitmap out(w, h, 0);

@@ -10,6 +10,7 @@
 
 #include "platform/image.h"
 #include "platform/sound.h"
+#include "sim/site_url.h"
 
 namespace sim {
 namespace fs = std::filesystem;
@@ -34,20 +35,6 @@ void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
   d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-std::string html_escape(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 struct Entry {
@@ -93,17 +80,17 @@ std::string lines_file(const std::vector<Entry>& entries) {
 
 std::string format_virtual_ms(std::uint64_t ms) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%02llu:%02llu:%02llu.%03llu",
-                static_cast<unsigned long long>(ms / 3600000),
-                static_cast<unsigned long long>(ms / 60000 % 60),
-                static_cast<unsigned long long>(ms / 1000 % 60),
-                static_cast<unsigned long long>(ms % 1000));
+  std::snprintf(
+      buf, sizeof buf, "%02llu:%02llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 3600000),
+      static_cast<unsigned long long>(ms / 60000 % 60),
+      static_cast<unsigned long long>(ms / 1000 % 60), static_cast<unsigned long long>(ms % 1000));
   return buf;
 }
 
 text::DateTime moment_at(const text::DateTime& start, std::uint64_t ms) {
   const std::int64_t start_ms =
-      ((days_from_civil(start.year, start.month, start.day) * 24 + start.hour) * 60 + start.minute) *
+      ((days_from_civil(start.year, start.month, start.day) * 24 + start.hour) * 60 +
+       start.minute) *
           60000LL +
       start.second * 1000LL + start.millisecond;
   const std::int64_t t = start_ms + static_cast<std::int64_t>(ms);
@@ -130,15 +117,19 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
 
   std::vector<Entry> timeline;
   std::vector<Entry> run_log, cut_log, voices, canned, actions;
-  for (const LogEntry& e : input.run_log) run_log.push_back({e.at_ms, "run log", e.text, {}, "log"});
-  for (const LogEntry& e : input.screenshot_log) cut_log.push_back({e.at_ms, "screenshot log", e.text, {}, "cut"});
+  for (const LogEntry& e : input.run_log)
+    run_log.push_back({e.at_ms, "run log", e.text, {}, "log"});
+  for (const LogEntry& e : input.screenshot_log)
+    cut_log.push_back({e.at_ms, "screenshot log", e.text, {}, "cut"});
   for (const platform::SoundRecord& s : platform::sound_log()) {
     std::string name = text::gbk_to_utf8(s.full_path);
     name = name.substr(name.find_last_of('\\') + 1);
-    voices.push_back({s.start_ms, "voice prompt", name + (s.cut_off() ? " (cut off)" : ""), {}, "voice"});
+    voices.push_back(
+        {s.start_ms, "voice prompt", name + (s.cut_off() ? " (cut off)" : ""), {}, "voice"});
   }
   for (const UserRecord& r : world.user().records()) {
-    actions.push_back({r.at_ms, "user", r.what + (r.done ? "" : " -- not done: " + r.why), {}, "user"});
+    actions.push_back(
+        {r.at_ms, "user", r.what + (r.done ? "" : " -- not done: " + r.why), {}, "user"});
   }
 
   // Chats: one folder each, a picture file per pasted picture, the transcript with its notes.
@@ -173,25 +164,29 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     };
     for (const ChatMessage& m : chat->transcript()) {
       Entry entry{m.sent_ms, label, "", {}, "chat"};
-      transcript += "[" + format_virtual_ms(m.sent_ms) + "] sent: " + describe(m.pieces, entry) + "\n";
+      transcript +=
+          "[" + format_virtual_ms(m.sent_ms) + "] sent: " + describe(m.pieces, entry) + "\n";
       if (chat->kind() == ChatKind::wangwang) {
         for (const ChatPiece& p : m.pieces) {
-          if (p.kind == ChatPiece::Kind::text) canned.push_back({m.sent_ms, "canned line", p.text, {}, "canned"});
+          if (p.kind == ChatPiece::Kind::text)
+            canned.push_back({m.sent_ms, "canned line", p.text, {}, "canned"});
         }
       }
       timeline.push_back(std::move(entry));
     }
     if (!chat->input_box().empty()) {
-      Entry entry{chat->input_box().front().pasted_ms, label + " (pasted, not sent)", "", {}, "unsent"};
-      transcript += "[" + format_virtual_ms(entry.at_ms) + "] in the input box, not sent: " +
-                    describe(chat->input_box(), entry) + "\n";
+      Entry entry{
+          chat->input_box().front().pasted_ms, label + " (pasted, not sent)", "", {}, "unsent"};
+      transcript += "[" + format_virtual_ms(entry.at_ms) +
+                    "] in the input box, not sent: " + describe(chat->input_box(), entry) + "\n";
       timeline.push_back(std::move(entry));
     }
-    for (const ChatEvent& e : chat->events()) transcript += "  (" + format_virtual_ms(e.at_ms) + " " + e.what + ")\n";
+    for (const ChatEvent& e : chat->events())
+      transcript += "  (" + format_virtual_ms(e.at_ms) + " " + e.what + ")\n";
     w.file(dir / "transcript.txt", transcript);
-    chat_index += "<li><a href=\"chats/" + dir_name + "/transcript.txt\">" + html_escape(label) + "</a>: " +
-                  std::to_string(chat->transcript().size()) + " messages, " + std::to_string(picture_no) +
-                  " pictures</li>\n";
+    chat_index += "<li><a href=\"chats/" + dir_name + "/transcript.txt\">" + html_escape(label) +
+                  "</a>: " + std::to_string(chat->transcript().size()) + " messages, " +
+                  std::to_string(picture_no) + " pictures</li>\n";
   }
 
   w.file(root / "run_log.txt", lines_file(run_log));
@@ -232,26 +227,31 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
        << ".shot img{width:480px;border:1px solid #999}\n"
        << ".note{font-size:1.2em;white-space:pre-wrap}\n</style>\n</head>\n<body>\n"
        << "<h1>Velmira run report</h1>\n<ul>\n"
-       << "<li>Scenario: " << html_escape(sc.name) << (sc.description.empty() ? "" : " &mdash; " + html_escape(sc.description)) << "</li>\n"
+       << "<li>Scenario: " << html_escape(sc.name)
+       << (sc.description.empty() ? "" : " &mdash; " + html_escape(sc.description)) << "</li>\n"
        << "<li>Seed: " << world.seed() << "</li>\n"
-       << "<li>Start moment: " << text::format_date_time(sc.desktop.start) << " (virtual time 00:00:00.000)</li>\n"
-       << "<li>Outcome: " << html_escape(input.outcome) << " at " << format_virtual_ms(input.end_ms) << " ("
-       << text::format_date_time(moment_at(sc.desktop.start, input.end_ms)) << ")</li>\n"
+       << "<li>Start moment: " << text::format_date_time(sc.desktop.start)
+       << " (virtual time 00:00:00.000)</li>\n"
+       << "<li>Outcome: " << html_escape(input.outcome) << " at " << format_virtual_ms(input.end_ms)
+       << " (" << text::format_date_time(moment_at(sc.desktop.start, input.end_ms)) << ")</li>\n"
        << "</ul>\n<h2>Files</h2>\n<ul>\n"
        << "<li><a href=\"timeline.txt\">timeline.txt</a> (every entry in order)</li>\n"
-       << "<li><a href=\"run_log.txt\">run_log.txt</a>, <a href=\"screenshot_log.txt\">screenshot_log.txt</a>, "
-       << "<a href=\"canned_lines.txt\">canned_lines.txt</a>, <a href=\"voice_prompts.txt\">voice_prompts.txt</a>, "
+       << "<li><a href=\"run_log.txt\">run_log.txt</a>, <a "
+          "href=\"screenshot_log.txt\">screenshot_log.txt</a>, "
+       << "<a href=\"canned_lines.txt\">canned_lines.txt</a>, <a "
+          "href=\"voice_prompts.txt\">voice_prompts.txt</a>, "
        << "<a href=\"user_actions.txt\">user_actions.txt</a></li>\n"
        << chat_index << "</ul>\n<h2>In order</h2>\n<table>\n";
   for (const Entry& e : timeline) {
-    html << "<tr class=\"" << e.css << "\"><td class=\"t\">" << format_virtual_ms(e.at_ms) << "</td><td class=\"s\">"
-         << html_escape(e.source) << "</td><td>";
+    html << "<tr class=\"" << e.css << "\"><td class=\"t\">" << format_virtual_ms(e.at_ms)
+         << "</td><td class=\"s\">" << html_escape(e.source) << "</td><td>";
     if (!e.pictures.empty()) {
       html << "<div class=\"shot\">";
       for (const std::string& p : e.pictures) {
         html << "<a href=\"" << p << "\"><img src=\"" << p << "\" alt=\"" << p << "\"></a>";
       }
-      html << "<div class=\"note\">" << html_escape(e.text.empty() ? "(no note)" : e.text) << "</div></div>";
+      html << "<div class=\"note\">" << html_escape(e.text.empty() ? "(no note)" : e.text)
+           << "</div></div>";
     } else {
       html << "<span class=\"note\">" << html_escape(e.text) << "</span>";
     }

@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "sim/default_scenario.h"
 
@@ -126,7 +125,8 @@ class Reader {
   }
 
   // The object's keys must all be known.
-  void object(const json& j, const std::string& path, std::initializer_list<const char*> keys) const {
+  void object(const json& j, const std::string& path,
+              std::initializer_list<const char*> keys) const {
     if (!j.is_object()) fail(path, "expected an object");
     const std::set<std::string> known(keys.begin(), keys.end());
     for (const auto& [key, value] : j.items()) {
@@ -149,7 +149,8 @@ class Reader {
     if (!j.is_boolean()) fail(path, "expected true or false");
     return j.get<bool>();
   }
-  std::int64_t integer(const json& j, const std::string& path, std::int64_t lo, std::int64_t hi) const {
+  std::int64_t integer(const json& j, const std::string& path, std::int64_t lo,
+                       std::int64_t hi) const {
     if (!j.is_number_integer()) fail(path, "expected a whole number");
     const std::int64_t v = j.get<std::int64_t>();
     if (v < lo || v > hi) {
@@ -201,8 +202,10 @@ void read_desktop(const Reader& r, const json& j, const std::string& path, Deskt
   }
   if (const json* v = r.get(j, "taskbar"))
     d.taskbar_height = static_cast<int>(r.integer(*v, Reader::child(path, "taskbar"), 0, 200));
-  if (const json* v = r.get(j, "start")) d.start = parse_moment(r, *v, Reader::child(path, "start"));
-  if (const json* v = r.get(j, "seed")) d.seed = r.unsigned_integer(*v, Reader::child(path, "seed"));
+  if (const json* v = r.get(j, "start"))
+    d.start = parse_moment(r, *v, Reader::child(path, "start"));
+  if (const json* v = r.get(j, "seed"))
+    d.seed = r.unsigned_integer(*v, Reader::child(path, "seed"));
 }
 
 std::optional<Fault> fault_from_name(std::string_view name) {
@@ -215,8 +218,9 @@ std::optional<Fault> fault_from_name(std::string_view name) {
 }
 
 void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec& s) {
-  r.object(j, path, {"shops", "items", "keywords", "place", "page_size", "saved_pages",
-                     "saved_only", "latency_ms", "favourite_needs_login"});
+  r.object(j, path,
+           {"shops", "items", "keywords", "place", "page_size", "saved_pages", "saved_only",
+            "latency_ms", "favourite_needs_login"});
   if (const json* v = r.get(j, "shops")) {
     const std::string p = Reader::child(path, "shops");
     for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
@@ -227,7 +231,8 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       if (!r.get(o, "name")) r.fail(e, "a shop needs a \"name\"");
       shop.name = r.string(o["name"], Reader::child(e, "name"));
       if (const json* t = r.get(o, "tmall")) shop.tmall = r.boolean(*t, Reader::child(e, "tmall"));
-      if (const json* t = r.get(o, "location")) shop.location = r.string(*t, Reader::child(e, "location"));
+      if (const json* t = r.get(o, "location"))
+        shop.location = r.string(*t, Reader::child(e, "location"));
       s.shops.push_back(shop);
     }
   }
@@ -238,7 +243,8 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       const json& o = (*v)[i];
       r.object(o, e, {"shop", "title", "price", "reviews", "deals", "id"});
       SiteSpec::ItemSpec item;
-      if (!r.get(o, "shop") || !r.get(o, "title")) r.fail(e, "an item needs a \"shop\" and a \"title\"");
+      if (!r.get(o, "shop") || !r.get(o, "title"))
+        r.fail(e, "an item needs a \"shop\" and a \"title\"");
       item.shop = r.string(o["shop"], Reader::child(e, "shop"));
       bool known = false;
       for (const auto& shop : s.shops) known = known || shop.name == item.shop;
@@ -281,7 +287,8 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       if (const json* t = r.get(o, "page"))
         pl.page = static_cast<int>(r.integer(*t, Reader::child(e, "page"), 0, 99));
       if (const json* t = r.get(o, "position"))
-        pl.position = static_cast<int>(r.integer(*t, Reader::child(e, "position"), 0, kPageSize - 1));
+        pl.position =
+            static_cast<int>(r.integer(*t, Reader::child(e, "position"), 0, kPageSize - 1));
       s.placements.push_back(pl);
     }
   }
@@ -291,13 +298,17 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
     if (size != "real" && size != "small") r.fail(p, "expected \"real\" or \"small\"");
     s.real_size_pages = size == "real";
   }
-  if (const json* v = r.get(j, "saved_pages")) s.saved_pages = r.string(*v, Reader::child(path, "saved_pages"));
-  if (const json* v = r.get(j, "saved_only")) s.saved_only = r.boolean(*v, Reader::child(path, "saved_only"));
+  if (const json* v = r.get(j, "saved_pages"))
+    s.saved_pages = r.string(*v, Reader::child(path, "saved_pages"));
+  if (const json* v = r.get(j, "saved_only"))
+    s.saved_only = r.boolean(*v, Reader::child(path, "saved_only"));
   if (const json* v = r.get(j, "latency_ms")) {
     const std::string p = Reader::child(path, "latency_ms");
     if (!v->is_array() || v->size() != 2) r.fail(p, "expected [least, most]");
-    s.latency_min_ms = static_cast<std::uint32_t>(r.integer((*v)[0], Reader::element(p, 0), 0, 600000));
-    s.latency_max_ms = static_cast<std::uint32_t>(r.integer((*v)[1], Reader::element(p, 1), 0, 600000));
+    s.latency_min_ms =
+        static_cast<std::uint32_t>(r.integer((*v)[0], Reader::element(p, 0), 0, 600000));
+    s.latency_max_ms =
+        static_cast<std::uint32_t>(r.integer((*v)[1], Reader::element(p, 1), 0, 600000));
     if (s.latency_max_ms < s.latency_min_ms) r.fail(p, "the most is less than the least");
   }
   if (const json* v = r.get(j, "favourite_needs_login"))
@@ -311,7 +322,8 @@ std::vector<ChatWindowSpec> read_chats(const Reader& r, const json& j, const std
     const json& o = j[i];
     r.object(o, e, {"kind", "name", "title", "rect", "minimized", "refuses_front", "open"});
     ChatWindowSpec c;
-    if (!r.get(o, "kind") || !r.get(o, "name")) r.fail(e, "a chat window needs a \"kind\" and a \"name\"");
+    if (!r.get(o, "kind") || !r.get(o, "name"))
+      r.fail(e, "a chat window needs a \"kind\" and a \"name\"");
     const std::string kind = r.string(o["kind"], Reader::child(e, "kind"));
     const auto k = chat_kind_from_name(kind);
     if (!k) r.fail(Reader::child(e, "kind"), "expected \"qq\", \"yy\" or \"wangwang\"");
@@ -322,12 +334,15 @@ std::vector<ChatWindowSpec> read_chats(const Reader& r, const json& j, const std
       const std::string p = Reader::child(e, "rect");
       if (!v->is_array() || v->size() != 4) r.fail(p, "expected [left, top, width, height]");
       int n[4];
-      for (int q = 0; q < 4; ++q) n[q] = static_cast<int>(r.integer((*v)[q], Reader::element(p, q), -4096, 4096));
+      for (int q = 0; q < 4; ++q)
+        n[q] = static_cast<int>(r.integer((*v)[q], Reader::element(p, q), -4096, 4096));
       if (n[2] <= 0 || n[3] <= 0) r.fail(p, "width and height must be more than 0");
       c.rect = RECT{n[0], n[1], n[0] + n[2], n[1] + n[3]};
     }
-    if (const json* v = r.get(o, "minimized")) c.minimized = r.boolean(*v, Reader::child(e, "minimized"));
-    if (const json* v = r.get(o, "refuses_front")) c.refuses_front = r.boolean(*v, Reader::child(e, "refuses_front"));
+    if (const json* v = r.get(o, "minimized"))
+      c.minimized = r.boolean(*v, Reader::child(e, "minimized"));
+    if (const json* v = r.get(o, "refuses_front"))
+      c.refuses_front = r.boolean(*v, Reader::child(e, "refuses_front"));
     if (const json* v = r.get(o, "open")) c.open = r.boolean(*v, Reader::child(e, "open"));
     out.push_back(c);
   }
@@ -350,15 +365,17 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
                                      const std::vector<ChatWindowSpec>& chats) {
   using K = UserAction::Kind;
   static const std::map<std::string, K> kKinds = {
-      {"type", K::type},   {"click", K::click}, {"drop_down", K::drop_down}, {"hotkey", K::hotkey},
-      {"answer", K::answer}, {"front", K::front}, {"close", K::close},     {"minimize", K::minimize},
-      {"open", K::open},   {"fault", K::fault}};
+      {"type", K::type},     {"click", K::click},       {"drop_down", K::drop_down},
+      {"hotkey", K::hotkey}, {"answer", K::answer},     {"front", K::front},
+      {"close", K::close},   {"minimize", K::minimize}, {"open", K::open},
+      {"fault", K::fault}};
   std::vector<UserAction> out;
   for (std::size_t i = 0; i < r.array(j, path).size(); ++i) {
     const std::string e = Reader::element(path, i);
     const json& o = j[i];
-    r.object(o, e, {"at", "do", "form", "control", "text", "pick", "keys", "button", "chat",
-                    "window", "knob", "on"});
+    r.object(o, e,
+             {"at", "do", "form", "control", "text", "pick", "keys", "button", "chat", "window",
+              "knob", "on"});
     if (!r.get(o, "at") || !r.get(o, "do")) r.fail(e, "an action needs \"at\" and \"do\"");
     UserAction a;
     a.where = e;
@@ -380,7 +397,8 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
       ok.insert("at");
       ok.insert("do");
       for (const auto& [key, value] : o.items()) {
-        if (!ok.contains(key)) r.fail_key(Reader::child(e, key), "\"" + kind + "\" takes no \"" + key + "\"");
+        if (!ok.contains(key))
+          r.fail_key(Reader::child(e, key), "\"" + kind + "\" takes no \"" + key + "\"");
       }
     };
     switch (a.kind) {
@@ -411,7 +429,8 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
         forbid_others({"keys"});
         a.text = r.string(need("keys"), Reader::child(e, "keys"));
         if (!parse_key_combination(a.text, a.modifiers, a.vk))
-          r.fail(Reader::child(e, "keys"), "expected keys such as \"Ctrl+1\", \"Ctrl+H\" or \"PrintScreen\"");
+          r.fail(Reader::child(e, "keys"),
+                 "expected keys such as \"Ctrl+1\", \"Ctrl+H\" or \"PrintScreen\"");
         break;
       }
       case K::answer:
@@ -419,7 +438,8 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
         a.button = r.string(need("button"), Reader::child(e, "button"));
         if (a.button != "ok" && a.button != "cancel" && a.button != "yes" && a.button != "no" &&
             a.button != "abort" && a.button != "retry" && a.button != "ignore") {
-          r.fail(Reader::child(e, "button"), "expected ok, cancel, yes, no, abort, retry or ignore");
+          r.fail(Reader::child(e, "button"),
+                 "expected ok, cancel, yes, no, abort, retry or ignore");
         }
         break;
       case K::front:
@@ -444,7 +464,8 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
         if (a.knob != "clipboard" && a.knob != "refuse_front")
           r.fail(Reader::child(e, "knob"), "expected \"clipboard\" or \"refuse_front\"");
         a.on = r.boolean(need("on"), Reader::child(e, "on"));
-        if (a.knob == "refuse_front") a.chat = chat_reference(r, need("chat"), Reader::child(e, "chat"), chats);
+        if (a.knob == "refuse_front")
+          a.chat = chat_reference(r, need("chat"), Reader::child(e, "chat"), chats);
         break;
     }
     out.push_back(a);
@@ -453,22 +474,27 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
 }
 
 void read_faults(const Reader& r, const json& j, const std::string& path, FaultSpec& f) {
-  r.object(j, path, {"pages", "stalled_pages", "dom_errors", "clipboard_fails", "read_only_settings"});
+  r.object(j, path,
+           {"pages", "stalled_pages", "dom_errors", "clipboard_fails", "read_only_settings"});
   if (const json* v = r.get(j, "pages")) {
     const std::string p = Reader::child(path, "pages");
     for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
       const std::string e = Reader::element(p, i);
       const json& o = (*v)[i];
       r.object(o, e, {"match", "fault", "extra_ms", "times"});
-      if (!r.get(o, "match") || !r.get(o, "fault")) r.fail(e, "a page fault needs \"match\" and \"fault\"");
+      if (!r.get(o, "match") || !r.get(o, "fault"))
+        r.fail(e, "a page fault needs \"match\" and \"fault\"");
       FaultRule rule;
       rule.pattern = r.string(o["match"], Reader::child(e, "match"));
       const std::string name = r.string(o["fault"], Reader::child(e, "fault"));
       const auto fault = fault_from_name(name);
-      if (!fault) r.fail(Reader::child(e, "fault"), "expected slow, fail, short_body, wrong_title or not_html");
+      if (!fault)
+        r.fail(Reader::child(e, "fault"),
+               "expected slow, fail, short_body, wrong_title or not_html");
       rule.fault = *fault;
       if (const json* t = r.get(o, "extra_ms"))
-        rule.extra_latency_ms = static_cast<std::uint32_t>(r.integer(*t, Reader::child(e, "extra_ms"), 0, 3600000));
+        rule.extra_latency_ms =
+            static_cast<std::uint32_t>(r.integer(*t, Reader::child(e, "extra_ms"), 0, 3600000));
       if (const json* t = r.get(o, "times"))
         rule.times = static_cast<int>(r.integer(*t, Reader::child(e, "times"), -1, 1000000));
       f.pages.push_back(rule);
@@ -478,10 +504,12 @@ void read_faults(const Reader& r, const json& j, const std::string& path, FaultS
     if (const json* v = r.get(j, key)) {
       const std::string p = Reader::child(path, key);
       auto& list = std::string_view(key) == "stalled_pages" ? f.stalled_pages : f.dom_errors;
-      for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) list.push_back(r.string((*v)[i], Reader::element(p, i)));
+      for (std::size_t i = 0; i < r.array(*v, p).size(); ++i)
+        list.push_back(r.string((*v)[i], Reader::element(p, i)));
     }
   }
-  if (const json* v = r.get(j, "clipboard_fails")) f.clipboard_fails = r.boolean(*v, Reader::child(path, "clipboard_fails"));
+  if (const json* v = r.get(j, "clipboard_fails"))
+    f.clipboard_fails = r.boolean(*v, Reader::child(path, "clipboard_fails"));
   if (const json* v = r.get(j, "read_only_settings"))
     f.read_only_settings = r.boolean(*v, Reader::child(path, "read_only_settings"));
 }
@@ -508,7 +536,8 @@ bool parse_key_combination(std::string_view keys, UINT& modifiers, BYTE& vk) {
   }
   if (keys == "PrintScreen") {
     vk = VK_SNAPSHOT;
-  } else if (keys.size() == 1 && ((keys[0] >= 'A' && keys[0] <= 'Z') || (keys[0] >= '0' && keys[0] <= '9'))) {
+  } else if (keys.size() == 1 &&
+             ((keys[0] >= 'A' && keys[0] <= 'Z') || (keys[0] >= '0' && keys[0] <= '9'))) {
     vk = static_cast<BYTE>(keys[0]);
   } else {
     return false;
@@ -559,8 +588,10 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '{' || c == '[') {
@@ -597,8 +628,9 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
                         ": not valid JSON: " + what);
   }
   const Reader r(text, file_name);
-  r.object(j, "", {"description", "desktop", "site", "settings", "canned_lines", "chat_windows",
-                   "actions", "faults", "message_box_think_ms", "time_limit"});
+  r.object(j, "",
+           {"description", "desktop", "site", "settings", "canned_lines", "chat_windows", "actions",
+            "faults", "message_box_think_ms", "time_limit"});
   Scenario s;
   s.name = std::filesystem::path(file_name).filename().string();
   s.base_dir = std::filesystem::path(file_name).parent_path().string();
@@ -630,7 +662,8 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
     s.canned_lines = lines;
   }
   if (const json* v = r.get(j, "chat_windows")) s.chat_windows = read_chats(r, *v, "chat_windows");
-  if (const json* v = r.get(j, "actions")) s.actions = read_actions(r, *v, "actions", s.chat_windows);
+  if (const json* v = r.get(j, "actions"))
+    s.actions = read_actions(r, *v, "actions", s.chat_windows);
   if (const json* v = r.get(j, "faults")) read_faults(r, *v, "faults", s.faults);
   if (const json* v = r.get(j, "message_box_think_ms"))
     s.message_box_think_ms = r.unsigned_integer(*v, "message_box_think_ms");

@@ -61,9 +61,9 @@ struct SiteSpec {
   std::vector<ItemSpec> items;
   std::vector<KeywordSpec> keywords;
   std::vector<CatalogPlacement> placements;
-  bool real_size_pages = true;   // pages of a real site's size (about 475 KB), or small ones
-  std::string saved_pages;       // a folder with "pages.map" (host path, relative to the file)
-  bool saved_only = false;       // the folder alone: other addresses are not found
+  bool real_size_pages = true;  // pages of a real site's size (about 475 KB), or small ones
+  std::string saved_pages;      // a folder with "pages.map" (host path, relative to the file)
+  bool saved_only = false;      // the folder alone: other addresses are not found
   std::uint32_t latency_min_ms = 300;
   std::uint32_t latency_max_ms = 1200;
   bool favourite_needs_login = false;
@@ -71,31 +71,31 @@ struct SiteSpec {
 
 struct UserAction {
   enum class Kind {
-    type,         // form, control, text
-    click,        // form, control
-    drop_down,    // form, control, optional pick (item text) or pick_index
-    hotkey,       // keys ("Ctrl+1")
-    answer,       // button: the open message box's answer
-    front,        // chat (index or name) or window (title part): bring it to the front
-    close,        // chat or window: the user closes it
-    minimize,     // chat or window
-    open,         // chat: the user opens its chat window again
-    fault,        // switch a fault knob: knob ("clipboard", "refuse_front"), on, chat
+    type,       // form, control, text
+    click,      // form, control
+    drop_down,  // form, control, optional pick (item text) or pick_index
+    hotkey,     // keys ("Ctrl+1")
+    answer,     // button: the open message box's answer
+    front,      // chat (index or name) or window (title part): bring it to the front
+    close,      // chat or window: the user closes it
+    minimize,   // chat or window
+    open,       // chat: the user opens its chat window again
+    fault,      // switch a fault knob: knob ("clipboard", "refuse_front"), on, chat
   };
   Kind kind = Kind::click;
   std::uint64_t at_ms = 0;
   std::string form;
   std::string control;
-  std::string text;       // type: the text; drop_down: the item to pick; hotkey: the keys
-  UINT modifiers = 0;     // hotkey: MOD_CONTROL, MOD_ALT, MOD_SHIFT
-  BYTE vk = 0;            // hotkey: the key's virtual-key code
+  std::string text;    // type: the text; drop_down: the item to pick; hotkey: the keys
+  UINT modifiers = 0;  // hotkey: MOD_CONTROL, MOD_ALT, MOD_SHIFT
+  BYTE vk = 0;         // hotkey: the key's virtual-key code
   int pick_index = -1;
-  std::string button;     // answer: "ok", "cancel", "yes", "no", ...
-  int chat = -1;          // index into chat_windows
-  std::string window;     // a part of a window's title
+  std::string button;  // answer: "ok", "cancel", "yes", "no", ...
+  int chat = -1;       // index into chat_windows
+  std::string window;  // a part of a window's title
   std::string knob;
   bool on = true;
-  std::string where;      // "actions[3]" for messages
+  std::string where;  // "actions[3]" for messages
 };
 
 struct FaultSpec {

@@ -50,7 +50,8 @@ ScriptedUser::ScriptedUser(std::vector<UserAction> actions, std::vector<ChatProg
 
 void ScriptedUser::start() {
   for (const UserAction& a : actions_) {
-    platform::schedule(a.at_ms, [this, a] { perform(a); }, "user: " + a.where);
+    platform::schedule(
+        a.at_ms, [this, a] { perform(a); }, "user: " + a.where);
   }
 }
 
@@ -61,16 +62,20 @@ void ScriptedUser::record(std::string what, bool done, std::string why) {
 
 void ScriptedUser::perform(const UserAction& a) {
   const std::string target = a.form + "." + a.control;
-  ChatProgram* chat = a.chat >= 0 && a.chat < static_cast<int>(chats_.size()) ? chats_[a.chat] : nullptr;
+  ChatProgram* chat =
+      a.chat >= 0 && a.chat < static_cast<int>(chats_.size()) ? chats_[a.chat] : nullptr;
   switch (a.kind) {
     case Kind::type:
     case Kind::click:
     case Kind::drop_down: {
-      const char* verb = a.kind == Kind::type ? "type into " : a.kind == Kind::click ? "click " : "drop down ";
+      const char* verb = a.kind == Kind::type    ? "type into "
+                         : a.kind == Kind::click ? "click "
+                                                 : "drop down ";
       vcl::TForm* form = find_form(a.form);
       vcl::TControl* control =
           form ? dynamic_cast<vcl::TControl*>(form->FindComponent(a.control)) : nullptr;
-      if (!form || !form->Showing()) return record(verb + target, false, form ? "the form is not shown" : "no such form");
+      if (!form || !form->Showing())
+        return record(verb + target, false, form ? "the form is not shown" : "no such form");
       if (!control) return record(verb + target, false, "no such control");
       // A tab sheet is clicked on its tab, which shows while its page control shows.
       if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(control); sheet && a.kind == Kind::click) {
@@ -97,18 +102,22 @@ void ScriptedUser::perform(const UserAction& a) {
         } else if (auto* m = dynamic_cast<vcl::TMemo*>(control)) {
           m->SetText(gbk);
         } else {
-          return record(verb + target, false, std::string("cannot type into a ") + control->ClassName());
+          return record(verb + target, false,
+                        std::string("cannot type into a ") + control->ClassName());
         }
         record(verb + target + ": " + a.text, true);
       } else {
         auto* pick = dynamic_cast<vcl::TdxPickEdit*>(control);
-        if (!pick) return record(verb + target, false, std::string("a ") + control->ClassName() + " has no list");
+        if (!pick)
+          return record(verb + target, false,
+                        std::string("a ") + control->ClassName() + " has no list");
         pick->DropDown();
         int index = a.pick_index;
         if (!a.text.empty()) index = pick->Items.IndexOf(text::utf8_to_gbk(a.text));
         if (a.pick_index < 0 && a.text.empty()) {
           pick->CloseUp();
-          return record(verb + target + " (" + std::to_string(pick->Items.Count()) + " items)", true);
+          return record(verb + target + " (" + std::to_string(pick->Items.Count()) + " items)",
+                        true);
         }
         if (index < 0 || index >= pick->Items.Count()) {
           pick->CloseUp();
@@ -139,7 +148,9 @@ void ScriptedUser::perform(const UserAction& a) {
     case Kind::front:
     case Kind::close:
     case Kind::minimize: {
-      const char* verb = a.kind == Kind::front ? "bring to the front " : a.kind == Kind::close ? "close " : "minimize ";
+      const char* verb = a.kind == Kind::front   ? "bring to the front "
+                         : a.kind == Kind::close ? "close "
+                                                 : "minimize ";
       if (chat) {
         const std::string what = verb + std::string("the chat window '") + chat->title() + "'";
         if (!chat->is_open()) return record(what, false, "the window is closed");
@@ -172,10 +183,13 @@ void ScriptedUser::perform(const UserAction& a) {
     case Kind::fault:
       if (a.knob == "clipboard") {
         platform::set_clipboard_open_fails(a.on);
-        record(std::string("fault: the clipboard ") + (a.on ? "cannot be opened" : "opens again"), true);
+        record(std::string("fault: the clipboard ") + (a.on ? "cannot be opened" : "opens again"),
+               true);
       } else if (chat) {
         chat->set_refuses_front(a.on);
-        record("fault: the chat window '" + chat->title() + (a.on ? "' refuses" : "' takes") + " the front", true);
+        record("fault: the chat window '" + chat->title() + (a.on ? "' refuses" : "' takes") +
+                   " the front",
+               true);
       }
       return;
   }

@@ -32,7 +32,8 @@ World::World(const Scenario& scenario, const WorldOptions& options)
 
   if (options.drive_folder.empty()) {
     std::string pattern = (fs::temp_directory_path() / "velmira-drive-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder for drive C:");
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot create a temporary folder for drive C:");
     drive_ = pattern;
     own_drive_ = true;
   } else {
@@ -47,8 +48,10 @@ World::World(const Scenario& scenario, const WorldOptions& options)
   platform::set_clipboard_open_fails(scenario_.faults.clipboard_fails);
   // Boxes are answered by "answer" actions when the scenario has any, else after a think time.
   bool answers_itself = false;
-  for (const UserAction& a : scenario_.actions) answers_itself |= a.kind == UserAction::Kind::answer;
-  platform::set_message_box_think_ms(answers_itself ? platform::kNeverAnswer : scenario_.message_box_think_ms);
+  for (const UserAction& a : scenario_.actions)
+    answers_itself |= a.kind == UserAction::Kind::answer;
+  platform::set_message_box_think_ms(answers_itself ? platform::kNeverAnswer
+                                                    : scenario_.message_box_think_ms);
 
   std::vector<ChatProgram*> chat_pointers;
   for (const ChatWindowSpec& spec : scenario_.chat_windows) {
@@ -78,8 +81,10 @@ void World::fill_program_folder(const std::string& source) {
   std::error_code ec;
   fs::create_directories(target, ec);
   if (fs::is_directory(source)) {
-    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) throw std::runtime_error("cannot copy the program folder " + source + ": " + ec.message());
+    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             ec);
+    if (ec)
+      throw std::runtime_error("cannot copy the program folder " + source + ": " + ec.message());
   }
 }
 
@@ -93,7 +98,8 @@ void World::apply_settings() {
   }
   if (scenario_.canned_lines) {
     std::string bytes;
-    for (const std::string& line : *scenario_.canned_lines) bytes += text::utf8_to_gbk(line) + "\r\n";
+    for (const std::string& line : *scenario_.canned_lines)
+      bytes += text::utf8_to_gbk(line) + "\r\n";
     platform::write_file(kCannedLinesFile, bytes);
   }
   if (scenario_.faults.read_only_settings) platform::set_read_only(kSettingsFile, true);
@@ -106,7 +112,8 @@ Catalog World::build_catalog() const {
   }
   CatalogBuilder b(seed_);
   std::map<std::string, std::size_t> shops;
-  for (const auto& shop : s.shops) shops[shop.name] = b.add_shop(shop.name, shop.tmall, shop.location);
+  for (const auto& shop : s.shops)
+    shops[shop.name] = b.add_shop(shop.name, shop.tmall, shop.location);
   for (const auto& item : s.items) {
     b.add_item(shops.at(item.shop), item.title, item.price, item.reviews, item.deals, item.id);
   }
@@ -128,7 +135,8 @@ void World::set_up_site() {
   site_->set_favourite_needs_login(s.favourite_needs_login);
   if (!s.saved_pages.empty()) {
     fs::path folder = s.saved_pages;
-    if (folder.is_relative() && !scenario_.base_dir.empty()) folder = fs::path(scenario_.base_dir) / folder;
+    if (folder.is_relative() && !scenario_.base_dir.empty())
+      folder = fs::path(scenario_.base_dir) / folder;
     try {
       site_->load_saved_pages(folder.string());
     } catch (const std::exception& e) {

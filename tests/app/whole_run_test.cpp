@@ -20,13 +20,37 @@ namespace fs = std::filesystem;
 using Notes = std::vector<std::string>;
 
 // The default run's screenshots in order, each by its note ("" for a picture without one).
-const Notes kDefaultNotes = {
-    "搜索页",   "搜索到所找商品", "货比1",  "", "", "货比2", "", "", "货比3", "", "",
-    "主商品页头", "主商品页中",     "主商品页尾", "收藏商品", "累计评价", "成交记录",
-    "副商品1",  "", "",            "副商品2", "", "",      "副商品3", "", "", ""};
+const Notes kDefaultNotes = {"搜索页",
+                             "搜索到所找商品",
+                             "货比1",
+                             "",
+                             "",
+                             "货比2",
+                             "",
+                             "",
+                             "货比3",
+                             "",
+                             "",
+                             "主商品页头",
+                             "主商品页中",
+                             "主商品页尾",
+                             "收藏商品",
+                             "累计评价",
+                             "成交记录",
+                             "副商品1",
+                             "",
+                             "",
+                             "副商品2",
+                             "",
+                             "",
+                             "副商品3",
+                             "",
+                             "",
+                             ""};
 
 const Notes kCannedLines = {"你好在吗？", "这个宝贝有货吗？", "大约多久能到货？",
-                            "能不能再便宜点？如果有朋友需要都会帮你介绍的。。。", "那我直接拍下了！"};
+                            "能不能再便宜点？如果有朋友需要都会帮你介绍的。。。",
+                            "那我直接拍下了！"};
 
 // Each message of a chat: one picture then its note, or texts only.
 Notes notes_of(const sim::ChatProgram& chat, int* pictures = nullptr) {
@@ -61,7 +85,8 @@ bool played(const std::string& name) {
 
 sim::Scenario with_actions(const std::string& actions_json) {
   std::string text = sim::default_scenario_text();
-  const std::string from = R"({ "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" })";
+  const std::string from =
+      R"({ "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" })";
   text.replace(text.find(from), from.size(), from + "," + actions_json);
   return sim::parse_scenario(text, "variant.json");
 }
@@ -130,13 +155,14 @@ TEST(WholeRun, ARunOnAFolderOfSavedPagesAlone) {
     const std::string item = sim::item_url(site.catalog(), sim::default_item_id());
     const int page = sim::default_item_placement().page;
     std::ofstream(dir / "home.html") << site.load({sim::home_url()}).body;
-    std::ofstream(dir / "search.html") << site.load({sim::search_url(sim::default_keyword(), page)}).body;
+    std::ofstream(dir / "search.html")
+        << site.load({sim::search_url(sim::default_keyword(), page)}).body;
     std::ofstream(dir / "item.html") << site.load({item}).body;
     // The console opens the home page without the closing slash.
     std::ofstream(dir / "pages.map") << "http://www.taobao.com home.html\n"
-                                      << sim::home_url() << " home.html\n"
-                                      << "http://s.taobao.com/search* search.html\n"
-                                      << item << "* item.html\n";
+                                     << sim::home_url() << " home.html\n"
+                                     << "http://s.taobao.com/search* search.html\n"
+                                     << item << "* item.html\n";
   }
   std::ofstream(fs::path(::testing::TempDir()) / "saved.json") << R"({
     "site": { "saved_pages": "saved-run", "saved_only": true },
@@ -173,11 +199,13 @@ TEST(WholeRun, TheUserAnswersTheWarningThenPicksTheContactFromTheListAndRunsAgai
       { "at": "8s", "do": "click", "form": "Main_f", "control": "btnRun" }
     ],
     "time_limit": "20:00"
-  })", "pick.json"));
+  })",
+                                    "pick.json"));
   const RunResult result = runner.run();
   ASSERT_EQ(result.outcome, RunResult::Outcome::completed) << result.failure;
   EXPECT_TRUE(logged(runner, "!!!找不到 昵称=小美 的QQ对话窗口"));
-  for (const sim::UserRecord& r : runner.world().user().records()) EXPECT_TRUE(r.done) << r.what << ": " << r.why;
+  for (const sim::UserRecord& r : runner.world().user().records())
+    EXPECT_TRUE(r.done) << r.what << ": " << r.why;
   EXPECT_TRUE(runner.world().chats()[0]->transcript().empty());
   EXPECT_EQ(notes_of(*runner.world().chats()[1]),
             (Notes{"搜索页", "搜索到所找商品", "主商品页头", "主商品页中", "主商品页尾"}));
@@ -223,13 +251,15 @@ TEST(VelmiraCommand, BadScenariosAndCommandLinesExitWithStatus2AndSayWhere) {
   const fs::path syntax = fs::path(::testing::TempDir()) / "syntax.json";
   const fs::path unknown = fs::path(::testing::TempDir()) / "unknown.json";
   std::ofstream(syntax) << "{\n  \"desktop\": { \"seed\": 1 }\n  \"time_limit\": \"10:00\"\n}\n";
-  std::ofstream(unknown) << "{\n  \"chat_windows\": [\n    { \"kind\": \"qq\", \"nmae\": \"x\" }\n  ]\n}\n";
+  std::ofstream(unknown)
+      << "{\n  \"chat_windows\": [\n    { \"kind\": \"qq\", \"nmae\": \"x\" }\n  ]\n}\n";
   struct Case {
     std::string args;
     std::string message;
   } cases[] = {
       {"--scenario " + syntax.string(), syntax.string() + ":3:14: not valid JSON"},
-      {"--scenario " + unknown.string(), unknown.string() + ":3:21: chat_windows[0].nmae: unknown key 'nmae'"},
+      {"--scenario " + unknown.string(),
+       unknown.string() + ":3:21: chat_windows[0].nmae: unknown key 'nmae'"},
       {"--scenario /no/such/file.json", "--scenario"},
       {"--seed many", "--seed"},
       {"--colour", "--colour"},
@@ -251,7 +281,8 @@ TEST(VelmiraCommand, SameScenarioAndSeedGiveTheSameReportByteForByte) {
     "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
     "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ]
   })";
-  const std::string scenario = "--seed 9 --scenario " + (fs::path(::testing::TempDir()) / "det.json").string();
+  const std::string scenario =
+      "--seed 9 --scenario " + (fs::path(::testing::TempDir()) / "det.json").string();
   ASSERT_EQ(run_velmira(scenario, a).status, 0);
   ASSERT_EQ(run_velmira(scenario, b).status, 0);
   int files = 0;

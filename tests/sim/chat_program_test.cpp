@@ -81,7 +81,8 @@ TEST_F(ChatProgramTest, EachKindIsAProcessWithItsWindowClassTitleAndAWideClientA
   } cases[] = {
       {ChatKind::qq, "验货小组", "QQ.exe", "TXGuiFoundation", "验货小组"},
       {ChatKind::yy, "小雨", "YY.exe", "YYChatFrame", "小雨"},
-      {ChatKind::wangwang, "暮云裁衣坊掌柜", "AliIM.exe", "StandardFrame", "暮云裁衣坊掌柜-阿里旺旺"},
+      {ChatKind::wangwang, "暮云裁衣坊掌柜", "AliIM.exe", "StandardFrame",
+       "暮云裁衣坊掌柜-阿里旺旺"},
   };
   for (const Case& c : cases) {
     sim::ChatProgram chat({c.kind, c.name});

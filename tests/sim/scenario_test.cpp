@@ -33,7 +33,8 @@ TEST(Scenario, TheReadmesExampleIsAScenario) {
   const std::size_t start = readme.find("```json\n");
   ASSERT_NE(start, std::string::npos);
   const std::size_t end = readme.find("```", start + 8);
-  const sim::Scenario s = sim::parse_scenario(readme.substr(start + 8, end - start - 8), "README.md");
+  const sim::Scenario s =
+      sim::parse_scenario(readme.substr(start + 8, end - start - 8), "README.md");
   EXPECT_EQ(s.actions.size(), 5u);
   EXPECT_EQ(s.actions[1].chat, 0);
 }
@@ -67,7 +68,8 @@ TEST(Scenario, EveryPartOfTheFormatIsRead) {
                "read_only_settings": true},
     "message_box_think_ms": 800,
     "time_limit": "20:00"
-  })", "/x/all.json");
+  })",
+                                              "/x/all.json");
   EXPECT_EQ(s.base_dir, "/x");
   EXPECT_EQ(s.desktop.screen_width, 1024);
   EXPECT_EQ(s.desktop.start.hour, 21);
@@ -96,25 +98,36 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
     const char* message;
   } cases[] = {
       {"{\n  \"desktop\": {\"seed\": 1,}\n}", "bad.json:2:25: not valid JSON"},
-      {"{\n  \"desktop\": {\n    \"sede\": 1\n  }\n}", "bad.json:3:5: desktop.sede: unknown key 'sede'"},
+      {"{\n  \"desktop\": {\n    \"sede\": 1\n  }\n}",
+       "bad.json:3:5: desktop.sede: unknown key 'sede'"},
       {"{\"desktop\": {\"screen\": [100, 768]}}", "desktop.screen[0]: expected a number from 640"},
-      {"{\"desktop\": {\"start\": \"2014-13-01 00:00:00\"}}", "desktop.start: expected a local date"},
-      {"{\"chat_windows\": [{\"kind\": \"msn\", \"name\": \"a\"}]}", "chat_windows[0].kind: expected \"qq\""},
-      {"{\"actions\": [{\"at\": \"soon\", \"do\": \"click\"}]}", "actions[0].at: expected milliseconds"},
+      {"{\"desktop\": {\"start\": \"2014-13-01 00:00:00\"}}",
+       "desktop.start: expected a local date"},
+      {"{\"chat_windows\": [{\"kind\": \"msn\", \"name\": \"a\"}]}",
+       "chat_windows[0].kind: expected \"qq\""},
+      {"{\"actions\": [{\"at\": \"soon\", \"do\": \"click\"}]}",
+       "actions[0].at: expected milliseconds"},
       {"{\"actions\": [{\"at\": 1, \"do\": \"dance\"}]}", "actions[0].do: unknown action 'dance'"},
-      {"{\"actions\": [{\"at\": 1, \"do\": \"click\", \"form\": \"Main_f\"}]}", "\"click\" needs \"control\""},
-      {"{\"actions\": [{\"at\": 1, \"do\": \"hotkey\", \"keys\": \"Ctrl+F13\"}]}", "actions[0].keys: expected keys"},
-      {"{\"actions\": [{\"at\": 1, \"do\": \"click\", \"form\": \"a\", \"control\": \"b\", \"keys\": \"x\"}]}",
+      {"{\"actions\": [{\"at\": 1, \"do\": \"click\", \"form\": \"Main_f\"}]}",
+       "\"click\" needs \"control\""},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"hotkey\", \"keys\": \"Ctrl+F13\"}]}",
+       "actions[0].keys: expected keys"},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"click\", \"form\": \"a\", \"control\": \"b\", "
+       "\"keys\": \"x\"}]}",
        "actions[0].keys: \"click\" takes no \"keys\""},
-      {"{\"actions\": [{\"at\": 1, \"do\": \"close\", \"chat\": \"nobody\"}]}", "no chat window of that name"},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"close\", \"chat\": \"nobody\"}]}",
+       "no chat window of that name"},
       {"{\"site\": {\"items\": [{\"shop\": \"x\", \"title\": \"t\"}]}}", "no shop of that name"},
-      {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"boom\"}]}}", "faults.pages[0].fault"},
+      {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"boom\"}]}}",
+       "faults.pages[0].fault"},
       {"{\"time_limit\": 0}", "time_limit: must be more than 0"},
       {"{\"time_limit\": \"9999999:00\"}", "at most 7 days"},
-      {"{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}", "bad.json:1:"
+      {"{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+       "bad.json:1:"
        "38: nested deeper than 32 levels"},
       {"[]", "(top): expected an object"},
-      {"{\"desktop\":\n {\"seed\": 13666e666666666666}}", "bad.json:2:11: not valid JSON: number overflow"},
+      {"{\"desktop\":\n {\"seed\": 13666e666666666666}}",
+       "bad.json:2:11: not valid JSON: number overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -132,9 +145,10 @@ TEST(Scenario, DurationsAndKeys) {
   struct Case {
     const char* text;
     std::optional<std::uint64_t> ms;
-  } cases[] = {{"1500", 1500},        {"90s", 90000},       {"250ms", 250},   {"2min", 120000},
-               {"01:30", 90000},      {"00:01:30.250", 90250}, {"1:60", std::nullopt},
-               {"", std::nullopt},    {"1.5s", std::nullopt},  {"1:2:3:4", std::nullopt}};
+  } cases[] = {{"1500", 1500},           {"90s", 90000},     {"250ms", 250},
+               {"2min", 120000},         {"01:30", 90000},   {"00:01:30.250", 90250},
+               {"1:60", std::nullopt},   {"", std::nullopt}, {"1.5s", std::nullopt},
+               {"1:2:3:4", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(sim::parse_duration_ms(c.text), c.ms) << c.text;
 
   UINT mods = 0;

@@ -39,7 +39,9 @@ std::string ini(const char* section, const char* key) {
 class WorldTest : public ::testing::Test {
  protected:
   void TearDown() override { vcl::reset_application(); }
-  static sim::Scenario scenario(const std::string& json) { return sim::parse_scenario(json, "w.json"); }
+  static sim::Scenario scenario(const std::string& json) {
+    return sim::parse_scenario(json, "w.json");
+  }
 };
 
 TEST_F(WorldTest, TheDriveHoldsTheShippedProgramFolderWithTheScenariosSettingsOverIt) {
@@ -72,14 +74,17 @@ TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
   const fs::path dir = fs::path(::testing::TempDir()) / "saved-alone";
   fs::create_directories(dir);
   std::ofstream(dir / "pages.map") << "http://www.taobao.com/ home.html\n";
-  std::ofstream(dir / "home.html") << "<html><head><title>淘宝网</title></head><body>saved</body></html>";
-  sim::World world(sim::parse_scenario(R"({"site": {"saved_pages": "saved-alone", "saved_only": true}})",
-                                       (fs::path(::testing::TempDir()) / "s.json").string()));
+  std::ofstream(dir / "home.html")
+      << "<html><head><title>淘宝网</title></head><body>saved</body></html>";
+  sim::World world(
+      sim::parse_scenario(R"({"site": {"saved_pages": "saved-alone", "saved_only": true}})",
+                          (fs::path(::testing::TempDir()) / "s.json").string()));
   EXPECT_NE(world.site().load({"http://www.taobao.com/"}).body.find("saved"), std::string::npos);
   world.site().load({sim::search_url("纯棉连衣裙")});
   EXPECT_EQ(world.site().served().back().kind, "not_found");
-  EXPECT_THROW(sim::World(sim::parse_scenario(R"({"site": {"saved_pages": "/nowhere"}})", "s.json")),
-               sim::ScenarioError);
+  EXPECT_THROW(
+      sim::World(sim::parse_scenario(R"({"site": {"saved_pages": "/nowhere"}})", "s.json")),
+      sim::ScenarioError);
 }
 
 TEST_F(WorldTest, FaultKnobsReachTheSiteTheBrowserControlTheClipboardAndTheChatWindows) {
@@ -213,8 +218,10 @@ TEST_F(WorldTest, TheReportShowsEveryPictureBesideItsNoteAndIsTheSameEveryTime) 
   EXPECT_NE(html.find("chats/1-qq/002.png"), std::string::npos);
   EXPECT_TRUE(fs::exists(a / "chats" / "1-qq" / "001.png"));
   EXPECT_NE(read_host(a / "canned_lines.txt").find("你好在吗？"), std::string::npos);
-  EXPECT_NE(read_host(a / "run_log.txt").find("[00:00:03.000] √QQ聊天窗口已打开"), std::string::npos);
-  for (const char* f : {"index.html", "timeline.txt", "chats/1-qq/transcript.txt", "chats/1-qq/001.png"}) {
+  EXPECT_NE(read_host(a / "run_log.txt").find("[00:00:03.000] √QQ聊天窗口已打开"),
+            std::string::npos);
+  for (const char* f :
+       {"index.html", "timeline.txt", "chats/1-qq/transcript.txt", "chats/1-qq/001.png"}) {
     EXPECT_EQ(read_host(a / f), read_host(b / f)) << f;
   }
 }
