@@ -14,6 +14,7 @@ int g_open_failures = 0;
 std::optional<std::string> g_text;
 std::optional<Bitmap> g_bitmap;
 std::vector<ClipboardRecord> g_records;
+DWORD g_sequence = 0;
 
 }  // namespace
 
@@ -49,6 +50,7 @@ void reset_clipboard() {
   g_text.reset();
   g_bitmap.reset();
   g_records.clear();
+  g_sequence = 0;
 }
 
 }  // namespace platform
@@ -74,6 +76,7 @@ BOOL CloseClipboard() {
 
 BOOL EmptyClipboard() {
   if (!platform::g_open) return FALSE;
+  ++platform::g_sequence;
   platform::g_text.reset();
   platform::g_bitmap.reset();
   return TRUE;
@@ -83,6 +86,7 @@ BOOL SetClipboardText(const std::string& gbk) {
   using namespace platform;
   if (!g_open) return FALSE;
   g_text = gbk;
+  ++g_sequence;
   g_records.push_back({now_ms(), ClipboardRecord::Kind::kText, gbk, 0, 0, 0});
   return TRUE;
 }
@@ -91,6 +95,7 @@ BOOL SetClipboardBitmap(const platform::Bitmap& bitmap) {
   using namespace platform;
   if (!g_open) return FALSE;
   g_bitmap = bitmap;
+  ++g_sequence;
   g_records.push_back({now_ms(),
                        ClipboardRecord::Kind::kBitmap,
                        {},
@@ -99,6 +104,8 @@ BOOL SetClipboardBitmap(const platform::Bitmap& bitmap) {
                        bitmap_checksum(bitmap)});
   return TRUE;
 }
+
+DWORD GetClipboardSequenceNumber() { return platform::g_sequence; }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
   if (format == CF_TEXT) return platform::g_text ? TRUE : FALSE;

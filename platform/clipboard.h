@@ -45,3 +45,5 @@ BOOL EmptyClipboard();
 BOOL SetClipboardText(const std::string& gbk);
 BOOL SetClipboardBitmap(const platform::Bitmap& bitmap);
 BOOL IsClipboardFormatAvailable(UINT format);
+// Raised whenever the clipboard is emptied or given new content, as Windows' serial number is.
+DWORD GetClipboardSequenceNumber();

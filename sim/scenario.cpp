@@ -461,8 +461,9 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
       case K::fault:
         forbid_others({"knob", "on", "chat"});
         a.knob = r.string(need("knob"), Reader::child(e, "knob"));
-        if (a.knob != "clipboard" && a.knob != "refuse_front")
-          r.fail(Reader::child(e, "knob"), "expected \"clipboard\" or \"refuse_front\"");
+        if (a.knob != "clipboard" && a.knob != "refuse_front" && a.knob != "read_only_settings")
+          r.fail(Reader::child(e, "knob"),
+                 "expected \"clipboard\", \"refuse_front\" or \"read_only_settings\"");
         a.on = r.boolean(need("on"), Reader::child(e, "on"));
         if (a.knob == "refuse_front")
           a.chat = chat_reference(r, need("chat"), Reader::child(e, "chat"), chats);
@@ -500,12 +501,30 @@ void read_faults(const Reader& r, const json& j, const std::string& path, FaultS
       f.pages.push_back(rule);
     }
   }
-  for (const char* key : {"stalled_pages", "dom_errors"}) {
-    if (const json* v = r.get(j, key)) {
-      const std::string p = Reader::child(path, key);
-      auto& list = std::string_view(key) == "stalled_pages" ? f.stalled_pages : f.dom_errors;
-      for (std::size_t i = 0; i < r.array(*v, p).size(); ++i)
-        list.push_back(r.string((*v)[i], Reader::element(p, i)));
+  if (const json* v = r.get(j, "stalled_pages")) {
+    const std::string p = Reader::child(path, "stalled_pages");
+    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i)
+      f.stalled_pages.push_back(r.string((*v)[i], Reader::element(p, i)));
+  }
+  if (const json* v = r.get(j, "dom_errors")) {
+    // A pattern alone: every DOM call on the page fails; with "at" and "for_ms": only then.
+    const std::string p = Reader::child(path, "dom_errors");
+    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
+      const std::string e = Reader::element(p, i);
+      const json& o = (*v)[i];
+      if (!o.is_object()) {
+        f.dom_errors.push_back(r.string(o, e));
+        continue;
+      }
+      r.object(o, e, {"match", "at", "for_ms"});
+      if (!r.get(o, "match") || !r.get(o, "at") || !r.get(o, "for_ms"))
+        r.fail(e, "a timed DOM error needs \"match\", \"at\" and \"for_ms\"");
+      DomErrorWindow w;
+      w.pattern = r.string(o["match"], Reader::child(e, "match"));
+      w.at_ms = r.duration(o["at"], Reader::child(e, "at"));
+      w.for_ms = static_cast<std::uint64_t>(
+          r.integer(o["for_ms"], Reader::child(e, "for_ms"), 1, 3600000));
+      f.dom_error_windows.push_back(w);
     }
   }
   if (const json* v = r.get(j, "clipboard_fails"))

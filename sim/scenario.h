@@ -80,7 +80,8 @@ struct UserAction {
     close,      // chat or window: the user closes it
     minimize,   // chat or window
     open,       // chat: the user opens its chat window again
-    fault,      // switch a fault knob: knob ("clipboard", "refuse_front"), on, chat
+    fault,      // switch a fault knob: knob ("clipboard", "refuse_front", "read_only_settings"),
+                // on, chat
   };
   Kind kind = Kind::click;
   std::uint64_t at_ms = 0;
@@ -98,10 +99,19 @@ struct UserAction {
   std::string where;  // "actions[3]" for messages
 };
 
+// DOM calls on the pages that match fail for a while, beginning at a moment of the run: a fault
+// that can strike in the middle of a step.
+struct DomErrorWindow {
+  std::string pattern;
+  std::uint64_t at_ms = 0;
+  std::uint64_t for_ms = 0;
+};
+
 struct FaultSpec {
   std::vector<FaultRule> pages;
   std::vector<std::string> stalled_pages;  // loads that never complete
-  std::vector<std::string> dom_errors;     // pages whose DOM calls fail
+  std::vector<std::string> dom_errors;     // pages whose DOM calls fail from their completion on
+  std::vector<DomErrorWindow> dom_error_windows;
   bool clipboard_fails = false;
   bool read_only_settings = false;
 };

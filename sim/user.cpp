@@ -3,6 +3,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
@@ -10,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/vcl/vcl.h"
 #include "platform/windows.h"
+#include "sim/world.h"
 
 namespace sim {
 namespace {
@@ -184,6 +186,11 @@ void ScriptedUser::perform(const UserAction& a) {
       if (a.knob == "clipboard") {
         platform::set_clipboard_open_fails(a.on);
         record(std::string("fault: the clipboard ") + (a.on ? "cannot be opened" : "opens again"),
+               true);
+      } else if (a.knob == "read_only_settings") {
+        platform::set_read_only(kSettingsFile, a.on);
+        record(std::string("fault: the settings file ") +
+                   (a.on ? "is read-only" : "can be written again"),
                true);
       } else if (chat) {
         chat->set_refuses_front(a.on);

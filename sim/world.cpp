@@ -67,6 +67,7 @@ World::~World() {
   if (env.source == site_.get()) env.source = nullptr;
   env.stall = nullptr;
   env.dom_fault = nullptr;
+  env.dom_call_fault = nullptr;
   user_.reset();
   chats_.clear();
   platform::reset_files();
@@ -161,6 +162,16 @@ void World::set_up_site() {
   };
   env.stall = matcher(scenario_.faults.stalled_pages);
   env.dom_fault = matcher(scenario_.faults.dom_errors);
+  if (!scenario_.faults.dom_error_windows.empty()) {
+    env.dom_call_fault = [windows = scenario_.faults.dom_error_windows](const std::string& url) {
+      const std::uint64_t now = platform::now_ms();
+      for (const DomErrorWindow& w : windows) {
+        if (now >= w.at_ms && now - w.at_ms < w.for_ms && address_matches(w.pattern, url))
+          return true;
+      }
+      return false;
+    };
+  }
 }
 
 }  // namespace sim

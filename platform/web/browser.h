@@ -82,6 +82,9 @@ struct BrowserEnvironment {
   std::uint32_t latency_max_ms = 1200;
   AddressPredicate stall;      // loads that never complete
   AddressPredicate dom_fault;  // pages whose DOM calls fail from the moment they complete
+  // Asked on every DOM call with the page's address: true makes that call fail, so that a fault
+  // can begin in the middle of a step and end again.
+  AddressPredicate dom_call_fault;
 };
 BrowserEnvironment& browser_environment();
 

@@ -2,6 +2,7 @@
 #include "platform/web/document.h"
 
 #include "platform/text.h"
+#include "platform/web/browser.h"
 #include "platform/web/dom_error.h"
 #include "platform/web/html_parser.h"
 #include "platform/web/layout.h"
@@ -50,6 +51,9 @@ std::shared_ptr<Document> Document::parse(std::string_view html, std::string url
 
 void Document::check_open() const {
   if (closed_) throw DomError("the document has been replaced");
+  if (const AddressPredicate& fault = browser_environment().dom_call_fault; fault && fault(url_)) {
+    throw DomError("the document cannot be used at the moment");
+  }
 }
 
 std::string Document::title_utf8() const {

@@ -1,5 +1,5 @@
 // Whole runs of the program on scenario worlds, in virtual time: the default run and what the
-// contact receives, a chat window closed and reopened, a pause, a folder of saved pages, and
+// contact receives, chat windows closed and reopened, a pause, a folder of saved pages, and
 // the velmira command's answers to bad scenarios.
 #include <gtest/gtest.h>
 
@@ -9,79 +9,13 @@
 #include <sstream>
 
 #include "app/runner.h"
-#include "platform/sound.h"
-#include "platform/text.h"
-#include "sim/chat_program.h"
+#include "run_checks.h"
 #include "sim/site.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-using Notes = std::vector<std::string>;
-
-// The default run's screenshots in order, each by its note ("" for a picture without one).
-const Notes kDefaultNotes = {"搜索页",
-                             "搜索到所找商品",
-                             "货比1",
-                             "",
-                             "",
-                             "货比2",
-                             "",
-                             "",
-                             "货比3",
-                             "",
-                             "",
-                             "主商品页头",
-                             "主商品页中",
-                             "主商品页尾",
-                             "收藏商品",
-                             "累计评价",
-                             "成交记录",
-                             "副商品1",
-                             "",
-                             "",
-                             "副商品2",
-                             "",
-                             "",
-                             "副商品3",
-                             "",
-                             "",
-                             ""};
-
-const Notes kCannedLines = {"你好在吗？", "这个宝贝有货吗？", "大约多久能到货？",
-                            "能不能再便宜点？如果有朋友需要都会帮你介绍的。。。",
-                            "那我直接拍下了！"};
-
-// Each message of a chat: one picture then its note, or texts only.
-Notes notes_of(const sim::ChatProgram& chat, int* pictures = nullptr) {
-  Notes notes;
-  for (const sim::ChatMessage& m : chat.transcript()) {
-    std::string note;
-    for (const sim::ChatPiece& p : m.pieces) {
-      if (p.kind == sim::ChatPiece::Kind::picture) {
-        if (pictures) ++*pictures;
-      } else {
-        note += p.text;
-      }
-    }
-    notes.push_back(note);
-  }
-  return notes;
-}
-
-bool logged(const Runner& r, const std::string& start) {
-  for (const sim::LogEntry& e : r.run_log()) {
-    if (e.text.rfind(start, 0) == 0) return true;
-  }
-  return false;
-}
-
-bool played(const std::string& name) {
-  for (const platform::SoundRecord& s : platform::sound_log()) {
-    if (text::gbk_to_utf8(s.path).ends_with(name)) return true;
-  }
-  return false;
-}
+using namespace run_checks;
 
 sim::Scenario with_actions(const std::string& actions_json) {
   std::string text = sim::default_scenario_text();
@@ -119,15 +53,30 @@ TEST(WholeRun, TheDefaultRunSendsEveryScreenshotInOrderWithItsNoteThenTheCannedC
   EXPECT_LT(result.end_ms, 20u * 60 * 1000);
 }
 
-TEST(WholeRun, AChatWindowClosedMidRunIsWaitedForAndServedWhenReopened) {
+TEST(WholeRun, ChatWindowsClosedMidRunAreWaitedForAndServedWhenReopened) {
+  // The WangWang window closes between the canned chat's first and second lines.
   Runner runner(with_actions(R"({ "at": "60s", "do": "close", "chat": 0 },
-                                { "at": "150s", "do": "open", "chat": 0 })"));
+                                { "at": "150s", "do": "open", "chat": 0 },
+                                { "at": "15:02", "do": "close", "chat": 1 },
+                                { "at": "15:30", "do": "open", "chat": 1 })"));
   const RunResult result = runner.run();
   ASSERT_EQ(result.outcome, RunResult::Outcome::completed) << result.failure;
   EXPECT_TRUE(logged(runner, "!!!抓不到 昵称=验货小组 的QQ聊天窗口"));
-  EXPECT_EQ(notes_of(*runner.world().chats()[0]), kDefaultNotes);
+  EXPECT_TRUE(logged(runner, "!!!捕捉旺旺聊天窗口失败("));
+  int pictures = 0;
+  EXPECT_EQ(notes_of(*runner.world().chats()[0], &pictures), kDefaultNotes);
+  EXPECT_EQ(pictures, static_cast<int>(kDefaultNotes.size()));
   for (const sim::ChatMessage& m : runner.world().chats()[0]->transcript()) {
     EXPECT_FALSE(m.sent_ms > 60000 && m.sent_ms < 150000) << "sent while the window was closed";
+  }
+  const sim::ChatProgram& wangwang = *runner.world().chats()[1];
+  Notes canned = notes_of(wangwang);
+  ASSERT_EQ(canned.size(), kCannedLines.size() + 1);
+  EXPECT_EQ(Notes(canned.begin() + 1, canned.end()), kCannedLines);
+  ASSERT_GE(wangwang.transcript().size(), 2u);
+  EXPECT_LT(wangwang.transcript()[0].sent_ms, 902000u);
+  for (const sim::ChatMessage& m : wangwang.transcript()) {
+    EXPECT_FALSE(m.sent_ms > 902000 && m.sent_ms < 930000) << "sent while the window was closed";
   }
 }
 
