@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/image.h"
+#include "platform/msgbox.h"
 #include "platform/sound.h"
 #include "sim/site_url.h"
 
@@ -127,6 +128,13 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     voices.push_back(
         {s.start_ms, "voice prompt", name + (s.cut_off() ? " (cut off)" : ""), {}, "voice"});
   }
+  // Message boxes, the class library's error reports among them: what a fault showed the user.
+  std::vector<Entry> boxes;
+  for (const platform::MessageBoxRecord& b : platform::message_boxes()) {
+    std::string what = text::gbk_to_utf8(b.caption) + ": " + text::gbk_to_utf8(b.text);
+    if (b.closed) what += " (closed at " + format_virtual_ms(b.closed_ms) + ")";
+    boxes.push_back({b.shown_ms, "message box", what, {}, "box"});
+  }
   for (const UserRecord& r : world.user().records()) {
     actions.push_back(
         {r.at_ms, "user", r.what + (r.done ? "" : " -- not done: " + r.why), {}, "user"});
@@ -198,7 +206,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   // At one moment the cause comes first: the user's action, what the chats received, then the
   // lines logged about it and the prompts played.
   timeline.insert(timeline.begin(), actions.begin(), actions.end());
-  for (auto* list : {&run_log, &cut_log, &voices}) {
+  for (auto* list : {&run_log, &cut_log, &voices, &boxes}) {
     timeline.insert(timeline.end(), list->begin(), list->end());
   }
   std::stable_sort(timeline.begin(), timeline.end(),
@@ -223,6 +231,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
        << "td.s{white-space:nowrap;color:#555}\n"
        << "tr.chat td{background:#eef6ff}\ntr.unsent td{background:#fff4e0}\n"
        << "tr.voice td{color:#7a4d00}\ntr.user td{color:#1b6e1b}\ntr.cut td{color:#6a1b9a}\n"
+       << "tr.box td{color:#b00020}\n"
        << ".shot{display:flex;gap:12px;align-items:flex-start}\n"
        << ".shot img{width:480px;border:1px solid #999}\n"
        << ".note{font-size:1.2em;white-space:pre-wrap}\n</style>\n</head>\n<body>\n"

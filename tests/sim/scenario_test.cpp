@@ -61,10 +61,12 @@ TEST(Scenario, EveryPartOfTheFormatIsRead) {
       {"at": "4s", "do": "close", "chat": "小雨"},
       {"at": "5s", "do": "open", "chat": 0},
       {"at": "6s", "do": "front", "window": "Velmira"},
-      {"at": "7s", "do": "fault", "knob": "refuse_front", "chat": 0, "on": false}
+      {"at": "7s", "do": "fault", "knob": "refuse_front", "chat": 0, "on": false},
+      {"at": "8s", "do": "fault", "knob": "read_only_settings", "on": true}
     ],
     "faults": {"pages": [{"match": "*item.htm*", "fault": "slow", "extra_ms": 4000, "times": 2}],
-               "stalled_pages": ["*s=88*"], "dom_errors": ["*detail*"], "clipboard_fails": true,
+               "stalled_pages": ["*s=88*"], "dom_errors": ["*detail*", {"match": "*item*", "at": "1min", "for_ms": 500}],
+               "clipboard_fails": true,
                "read_only_settings": true},
     "message_box_think_ms": 800,
     "time_limit": "20:00"
@@ -88,7 +90,12 @@ TEST(Scenario, EveryPartOfTheFormatIsRead) {
   EXPECT_EQ(s.actions[2].vk, '3');
   EXPECT_EQ(s.actions[4].chat, 0);
   EXPECT_EQ(s.faults.pages.at(0).times, 2);
+  EXPECT_EQ(s.actions[8].knob, "read_only_settings");
   EXPECT_TRUE(s.faults.read_only_settings);
+  EXPECT_EQ(s.faults.dom_errors, std::vector<std::string>{"*detail*"});
+  ASSERT_EQ(s.faults.dom_error_windows.size(), 1u);
+  EXPECT_EQ(s.faults.dom_error_windows[0].at_ms, 60000u);
+  EXPECT_EQ(s.faults.dom_error_windows[0].for_ms, 500u);
   EXPECT_EQ(s.time_limit_ms, 1200000u);
 }
 
@@ -120,6 +127,10 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
       {"{\"site\": {\"items\": [{\"shop\": \"x\", \"title\": \"t\"}]}}", "no shop of that name"},
       {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"boom\"}]}}",
        "faults.pages[0].fault"},
+      {"{\"faults\": {\"dom_errors\": [{\"match\": \"*\", \"at\": 5}]}}",
+       "faults.dom_errors[0]: a timed DOM error needs"},
+      {"{\"actions\": [{\"at\": 1, \"do\": \"fault\", \"knob\": \"disk\", \"on\": true}]}",
+       "actions[0].knob: expected \"clipboard\""},
       {"{\"time_limit\": 0}", "time_limit: must be more than 0"},
       {"{\"time_limit\": \"9999999:00\"}", "at most 7 days"},
       {"{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
