@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS] [libFuzzer option...]}
 seconds=${2:-1800}
 shift $(( $# >= 2 ? 2 : 1 ))
-scripts/install-deps.sh
+scripts/install-deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMIRA_FUZZ=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE >/dev/null
 cmake --build build-fuzz --target "$target"
