@@ -2,6 +2,7 @@
 // UTF-8, which must be valid, and as GBK), each anchor goes through the link tests, and the
 // page through the search-result scan, once by shop name and once by a locked item id. The
 // same bytes set as the body's inner HTML must hold up too.
+#include <algorithm>
 #include <string>
 
 #include "browser/ieWin.h"
@@ -24,9 +25,14 @@ void set_up_once() {
   (void)done;
 }
 
+// Every element's outer HTML, in document order, up to a budget of markup: in a deeply nested
+// page the outer HTML of all elements together grows with the square of the depth.
 void read_every_element(const web::Document& document) {
+  std::size_t budget = 256u << 10;
   for (web::Element* element : document.element_order()) {
+    if (budget == 0) break;
     const std::string outer = element->outerHTML_utf8();
+    budget -= std::min(budget, outer.size());
     fuzz::check(fuzz::is_valid_utf8(outer), "serialized markup is valid UTF-8");
     const std::string outer_gbk = element->outerHTML();
     if (text::to_lower(element->tagName()) != "a") continue;
