@@ -239,6 +239,9 @@ const Case kCases[] = {
      kChats,
      "05:00"},
 
+    {"APageWhoseEveryDomCallFailsLeavesTheRunWaiting", "", R"("dom_errors": [ "*item.htm*" ])",
+     Outcome::time_limit, first(2), {}, nullptr, "", kChats, "05:00"},
+
     // Between the two scrolls of the shop's item's foot shot: the first scroll and the step's
     // count stay, so the shot is not asked for and the page goes on with its end.
     {"ADomErrorInTheMiddleOfAStepEndsItAndWhatItDidStays",
