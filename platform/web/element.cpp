@@ -193,6 +193,13 @@ std::string Element::id() const { return text::utf8_to_gbk(id_utf8()); }
 std::string Element::className_utf8() const { return getAttribute_utf8("class").value_or(""); }
 std::string Element::className() const { return text::utf8_to_gbk(className_utf8()); }
 
+const std::string* Element::attribute_value(std::string_view lower_name) const {
+  for (const auto& a : attributes_) {
+    if (a.name == lower_name) return &a.value;
+  }
+  return nullptr;
+}
+
 std::optional<std::string> Element::getAttribute_utf8(std::string_view name) const {
   checked_document();
   const std::string key = lower_name(name);

@@ -58,6 +58,9 @@ class Element : public Node {
   void setAttribute_utf8(std::string_view name, std::string_view value);
   bool removeAttribute_utf8(std::string_view name);
   const std::vector<Attribute>& attributes() const { return attributes_; }
+  // For the engine's own passes (style, layout, paint): the value of an attribute named in
+  // lower case, or null; no copy and no check of the document.
+  const std::string* attribute_value(std::string_view lower_name) const;
 
   // --- markup ---
   // Serialized once per change of the element's subtree: an unchanged element answers from its

@@ -520,7 +520,7 @@ int Layout::scroll_width() const { return std::max(content_width_, width_); }
 namespace {
 
 bool is_positioned(const Element& e) {
-  const auto style = e.getAttribute_utf8("style");
+  const std::string* style = e.attribute_value("style");
   if (!style) return false;
   Style parent;
   return compute_style(e, parent, 0).position != Position::static_;

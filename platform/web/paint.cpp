@@ -71,7 +71,7 @@ void paint_document(const Document& document, cairo_t* cr) {
   // Backgrounds in document order, so that inner boxes paint over outer ones.
   for (Element* e : document.element_order()) {
     const LayoutBox& b = TreeAccess::box(*e);
-    if (!b.present || !visible(b.y, b.height) || !e->getAttribute_utf8("style")) continue;
+    if (!b.present || !visible(b.y, b.height) || !e->attribute_value("style")) continue;
     Style parent;
     const Style s = compute_style(*e, parent, 0);
     if (!s.background) continue;

@@ -110,12 +110,12 @@ void tag_defaults(const Element& e, Style& s) {
       s.margin[0] = s.margin[2] = static_cast<int>(std::lround(s.font_px * h.margin_em));
     }
   }
-  if (n == "a" && e.getAttribute_utf8("href")) s.color = 0x0000EE;
+  if (n == "a" && e.attribute_value("href")) s.color = 0x0000EE;
   if (n == "input") {
-    const std::string type = lower(e.getAttribute_utf8("type").value_or("text"));
-    if (type == "hidden") s.display = Display::none;
+    const std::string* type = e.attribute_value("type");
+    if (type && lower(*type) == "hidden") s.display = Display::none;
   }
-  if (e.getAttribute_utf8("hidden")) s.display = Display::none;
+  if (e.attribute_value("hidden")) s.display = Display::none;
 }
 
 // Sets one side list from a 1-4 value shorthand.
@@ -196,7 +196,7 @@ Style compute_style(const Element& e, const Style& parent, int cb_width) {
   s.font_px = parent.font_px;
   s.color = parent.color;
   tag_defaults(e, s);
-  const auto style = e.getAttribute_utf8("style");
+  const std::string* style = e.attribute_value("style");
   if (!style) return s;
   // font-size first, so that em lengths in the same attribute use the element's own size.
   std::string_view rest = *style;
