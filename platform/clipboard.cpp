@@ -12,7 +12,8 @@ HWND g_open_by = 0;
 bool g_open_fails = false;
 int g_open_failures = 0;
 std::optional<std::string> g_text;
-std::optional<Bitmap> g_bitmap;
+// Shared so a paste reads the picture without copying it.
+std::shared_ptr<const Bitmap> g_bitmap;
 std::vector<ClipboardRecord> g_records;
 DWORD g_sequence = 0;
 
@@ -20,15 +21,19 @@ DWORD g_sequence = 0;
 
 const std::vector<ClipboardRecord>& clipboard_records() { return g_records; }
 std::optional<std::string> clipboard_text() { return g_text; }
-std::optional<Bitmap> clipboard_bitmap() { return g_bitmap; }
+std::optional<Bitmap> clipboard_bitmap() {
+  if (!g_bitmap) return std::nullopt;
+  return *g_bitmap;
+}
+std::shared_ptr<const Bitmap> clipboard_bitmap_shared() { return g_bitmap; }
 void set_clipboard_open_fails(bool fails) { g_open_fails = fails; }
 int clipboard_open_failures() { return g_open_failures; }
 bool clipboard_is_open() { return g_open; }
 
-bool system_put_clipboard_bitmap(const Bitmap& bitmap) {
+bool system_put_clipboard_bitmap(Bitmap bitmap) {
   if (!OpenClipboard(0)) return false;
   EmptyClipboard();
-  SetClipboardBitmap(bitmap);
+  SetClipboardBitmap(std::move(bitmap));
   CloseClipboard();
   return true;
 }
@@ -92,16 +97,19 @@ BOOL SetClipboardText(const std::string& gbk) {
 }
 
 BOOL SetClipboardBitmap(const platform::Bitmap& bitmap) {
+  return SetClipboardBitmap(platform::Bitmap(bitmap));
+}
+
+BOOL SetClipboardBitmap(platform::Bitmap&& bitmap) {
   using namespace platform;
   if (!g_open) return FALSE;
-  g_bitmap = bitmap;
+  const std::uint64_t checksum = bitmap_checksum(bitmap);
+  const int width = bitmap.width(), height = bitmap.height();
+  // Drop the old picture first so two full screens are not held at once.
+  g_bitmap.reset();
+  g_bitmap = std::make_shared<const Bitmap>(std::move(bitmap));
   ++g_sequence;
-  g_records.push_back({now_ms(),
-                       ClipboardRecord::Kind::kBitmap,
-                       {},
-                       bitmap.width(),
-                       bitmap.height(),
-                       bitmap_checksum(bitmap)});
+  g_records.push_back({now_ms(), ClipboardRecord::Kind::kBitmap, {}, width, height, checksum});
   return TRUE;
 }
 

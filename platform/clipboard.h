@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,12 +27,14 @@ const std::vector<ClipboardRecord>& clipboard_records();
 // What another program would paste (no opening needed).
 std::optional<std::string> clipboard_text();
 std::optional<Bitmap> clipboard_bitmap();
+// The same picture without a copy: it stays valid after the clipboard moves on.
+std::shared_ptr<const Bitmap> clipboard_bitmap_shared();
 // Fault knob: OpenClipboard fails (another program keeps the clipboard open).
 void set_clipboard_open_fails(bool fails);
 int clipboard_open_failures();
 bool clipboard_is_open();
 // The system's own put (PrintScreen): open, empty, set, close; false when opening fails.
-bool system_put_clipboard_bitmap(const Bitmap& bitmap);
+bool system_put_clipboard_bitmap(Bitmap bitmap);
 std::uint64_t bitmap_checksum(const Bitmap& bitmap);
 void reset_clipboard();
 
@@ -44,6 +47,8 @@ BOOL EmptyClipboard();
 // The typed face of SetClipboardData: each requires the clipboard open and replaces its format.
 BOOL SetClipboardText(const std::string& gbk);
 BOOL SetClipboardBitmap(const platform::Bitmap& bitmap);
+// Takes the pixels over instead of copying them.
+BOOL SetClipboardBitmap(platform::Bitmap&& bitmap);
 BOOL IsClipboardFormatAvailable(UINT format);
 // Raised whenever the clipboard is emptied or given new content, as Windows' serial number is.
 DWORD GetClipboardSequenceNumber();

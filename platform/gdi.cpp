@@ -77,6 +77,9 @@ Bitmap compose_screen() {
 }
 
 Bitmap copy_screen_rect(int x, int y, int width, int height) {
+  if (x == 0 && y == 0 && width == screen_width() && height == screen_height()) {
+    return compose_screen();
+  }
   Bitmap out(width, height, 0);
   if (out.empty()) return out;
   out.copy_from(compose_screen(), x, y, width, height, 0, 0);
@@ -139,13 +142,24 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
   Bitmap screen;
   const Bitmap* from = s->second.target;
   POINT origin{0, 0};
+  Bitmap& to = *d->second.target;
   if (s->second.kind != DcKind::kBitmap) {
+    origin = dc_origin(s->second);
+    // The whole screen onto a bitmap of its size, as a capture does: the composed screen is
+    // the result, so it is moved in rather than copied.
+    const bool whole_screen = x == 0 && y == 0 && origin.x + sx == 0 && origin.y + sy == 0 &&
+                              width == swidth && height == sheight && width == screen_width() &&
+                              height == screen_height() && to.width() == width &&
+                              to.height() == height;
+    if (whole_screen) {
+      to = Bitmap();  // free the old pixels before composing the new ones
+      to = compose_screen();
+      return TRUE;
+    }
     screen = compose_screen();
     from = &screen;
-    origin = dc_origin(s->second);
   }
   if (!from) return FALSE;
-  Bitmap& to = *d->second.target;
   if (width == swidth && height == sheight) {
     to.copy_from(*from, origin.x + sx, origin.y + sy, width, height, x, y);
     return TRUE;

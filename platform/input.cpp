@@ -70,7 +70,7 @@ void print_screen(bool alt) {
   } else {
     shot = compose_screen();
   }
-  if (!system_put_clipboard_bitmap(shot))
+  if (!system_put_clipboard_bitmap(std::move(shot)))
     trace_note("PrintScreen: the clipboard could not be opened");
 }
 

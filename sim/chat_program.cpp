@@ -135,7 +135,7 @@ void ChatProgram::on_key(HWND, bool down, BYTE vk, bool ctrl, bool alt) {
 void ChatProgram::paste() {
   // A clipboard with both formats pastes the one put there last.
   std::optional<std::string> text = platform::clipboard_text();
-  std::optional<platform::Bitmap> picture = platform::clipboard_bitmap();
+  std::shared_ptr<const platform::Bitmap> picture = platform::clipboard_bitmap_shared();
   if (text && picture) {
     const auto& records = platform::clipboard_records();
     const bool picture_last =

@@ -10,17 +10,21 @@ namespace sim {
 PackedPicture::PackedPicture(const platform::Bitmap& bitmap)
     : width_(bitmap.width()), height_(bitmap.height()) {
   // Each run is one word: the colour in the low 24 bits, the run's length less one above.
-  std::uint32_t last = 0;
-  for (const std::uint32_t pixel : bitmap.pixels()) {
-    const std::uint32_t rgb = pixel & 0x00FFFFFFu;
-    if (!runs_.empty() && rgb == last && (runs_.back() >> 24) < 255) {
-      runs_.back() += 1u << 24;
-    } else {
-      runs_.push_back(rgb);
-      last = rgb;
-    }
+  // Runs longer than 256 pixels are split into runs of 256.
+  const std::vector<std::uint32_t>& pixels = bitmap.pixels();
+  const std::uint32_t* p = pixels.data();
+  const std::uint32_t* const end = p + pixels.size();
+  std::vector<std::uint32_t> runs;
+  while (p < end) {
+    const std::uint32_t rgb = *p & 0x00FFFFFFu;
+    const std::uint32_t* q = p + 1;
+    while (q < end && (*q & 0x00FFFFFFu) == rgb) ++q;
+    std::size_t length = static_cast<std::size_t>(q - p);
+    for (; length > 256; length -= 256) runs.push_back(rgb | (255u << 24));
+    runs.push_back(rgb | (static_cast<std::uint32_t>(length - 1) << 24));
+    p = q;
   }
-  runs_.shrink_to_fit();
+  runs_.assign(runs.begin(), runs.end());  // exactly sized, without a second pass
 }
 
 std::uint64_t PackedPicture::checksum() const { return platform::bitmap_checksum(unpack()); }
