@@ -39,11 +39,22 @@ bool system_put_clipboard_bitmap(Bitmap bitmap) {
 }
 
 std::uint64_t bitmap_checksum(const Bitmap& bitmap) {
-  std::uint64_t h = 1469598103934665603ull;  // FNV-1a over size and pixels
-  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-  mix(static_cast<std::uint64_t>(bitmap.width()));
-  mix(static_cast<std::uint64_t>(bitmap.height()));
-  for (std::uint32_t p : bitmap.pixels()) mix(p & 0x00FFFFFFu);
+  // FNV-1a over size and pixels, in four interleaved lanes (pixel i feeds lane i % 4) so the
+  // multiplications overlap instead of waiting on one another; the lanes are mixed in at the end.
+  constexpr std::uint64_t kPrime = 1099511628211ull;
+  constexpr std::uint64_t kBasis = 1469598103934665603ull;
+  auto mix = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * kPrime; };
+  std::uint64_t h = kBasis;
+  h = mix(h, static_cast<std::uint64_t>(bitmap.width()));
+  h = mix(h, static_cast<std::uint64_t>(bitmap.height()));
+  std::uint64_t lane[4] = {kBasis, kBasis + 1, kBasis + 2, kBasis + 3};
+  const std::vector<std::uint32_t>& pixels = bitmap.pixels();
+  const std::size_t n = pixels.size(), whole = n - n % 4;
+  for (std::size_t i = 0; i < whole; i += 4) {
+    for (int k = 0; k < 4; ++k) lane[k] = mix(lane[k], pixels[i + k] & 0x00FFFFFFu);
+  }
+  for (std::size_t i = whole; i < n; ++i) lane[i % 4] = mix(lane[i % 4], pixels[i] & 0x00FFFFFFu);
+  for (const std::uint64_t l : lane) h = mix(h, l);
   return h;
 }
 

@@ -2,6 +2,7 @@
 // capture always shows what the windows paint at that moment.
 #include "platform/gdi.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/queue.h"
@@ -64,26 +65,36 @@ Bitmap paint_window(HWND hwnd) {
   return b;
 }
 
-Bitmap compose_screen() {
-  Bitmap screen(screen_width(), screen_height(), kDesktopColor);
+Bitmap compose_screen() { return compose_screen_rect(0, 0, screen_width(), screen_height()); }
+
+Bitmap compose_screen_rect(int x, int y, int width, int height) {
+  Bitmap out(width, height, 0);
+  if (out.empty()) return out;
+  // Only the part of the rectangle on the screen shows the desktop and the windows; the rest
+  // stays black. Windows are drawn straight into the rectangle, clipped to that part.
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + width, screen_width()), bottom = std::min(y + height, screen_height());
+  if (left >= right || top >= bottom) return out;
+  for (int row = top; row < bottom; ++row) {
+    std::uint32_t* line = out.row(row - y);
+    std::fill(line + (left - x), line + (right - x), kDesktopColor);
+  }
   const std::vector<HWND> z = z_order();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
     if (!IsWindowVisible(*it) || IsIconic(*it)) continue;
     const Bitmap b = paint_window(*it);
     const RECT r = window_rect(*it);
-    screen.copy_from(b, 0, 0, b.width(), b.height(), r.left, r.top);
+    const int cl = std::max<int>(r.left, left), ct = std::max<int>(r.top, top);
+    const int cr = std::min<int>(r.left + b.width(), right);
+    const int cb = std::min<int>(r.top + b.height(), bottom);
+    if (cl >= cr || ct >= cb) continue;
+    out.copy_from(b, cl - r.left, ct - r.top, cr - cl, cb - ct, cl - x, ct - y);
   }
-  return screen;
+  return out;
 }
 
 Bitmap copy_screen_rect(int x, int y, int width, int height) {
-  if (x == 0 && y == 0 && width == screen_width() && height == screen_height()) {
-    return compose_screen();
-  }
-  Bitmap out(width, height, 0);
-  if (out.empty()) return out;
-  out.copy_from(compose_screen(), x, y, width, height, 0, 0);
-  return out;
+  return compose_screen_rect(x, y, width, height);
 }
 
 HDC create_bitmap_dc(Bitmap* target) { return add_dc({DcKind::kBitmap, 0, target}); }
@@ -145,15 +156,16 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
   Bitmap& to = *d->second.target;
   if (s->second.kind != DcKind::kBitmap) {
     origin = dc_origin(s->second);
-    // The whole screen onto a bitmap of its size, as a capture does: the composed screen is
-    // the result, so it is moved in rather than copied.
-    const bool whole_screen = x == 0 && y == 0 && origin.x + sx == 0 && origin.y + sy == 0 &&
-                              width == swidth && height == sheight && width == screen_width() &&
-                              height == screen_height() && to.width() == width &&
-                              to.height() == height;
-    if (whole_screen) {
-      to = Bitmap();  // free the old pixels before composing the new ones
-      to = compose_screen();
+    if (width == swidth && height == sheight) {
+      // Compose only the part read; onto a bitmap of just that size it is moved in whole
+      // (the old pixels freed first, so two such bitmaps are not held at once).
+      if (x == 0 && y == 0 && to.width() == width && to.height() == height) {
+        to = Bitmap();
+        to = compose_screen_rect(origin.x + sx, origin.y + sy, width, height);
+      } else {
+        to.copy_from(compose_screen_rect(origin.x + sx, origin.y + sy, width, height), 0, 0, width,
+                     height, x, y);
+      }
       return TRUE;
     }
     screen = compose_screen();

@@ -16,6 +16,8 @@ Bitmap paint_window(HWND hwnd);
 Bitmap compose_screen();
 // A rectangle of the screen now; parts beyond the screen's edges are black.
 Bitmap copy_screen_rect(int x, int y, int width, int height);
+// The same, composing only that rectangle (no whole screen in between).
+Bitmap compose_screen_rect(int x, int y, int width, int height);
 
 // A memory device context drawing into `target` (which must outlive it); free with DeleteDC.
 HDC create_bitmap_dc(Bitmap* target);

@@ -64,6 +64,24 @@ TEST_F(GdiTest, CaptureCopiesTheScreenAndBlackensWhatLiesBeyondItsEdges) {
   EXPECT_TRUE(capture(0, 0, 0, 10).empty());
 }
 
+TEST_F(GdiTest, ARectangleComposedAloneEqualsTheSameRectangleCutFromTheWholeScreen) {
+  // Windows reaching past the screen's edges must not show beyond them.
+  solid({-40, -30, 120, 90}, 0x112233);
+  solid({1300, 700, 1400, 800}, 0x445566);
+  solid({600, 300, 700, 400}, 0x778899);
+  const platform::Bitmap screen = platform::compose_screen();
+  const RECT rects[] = {{-50, -50, 60, 60},    {1290, 690, 1420, 820}, {0, 0, 1366, 768},
+                        {-10, -10, 1376, 778}, {650, 350, 651, 351},   {2000, 0, 2100, 50},
+                        {0, 0, 1366, 700}};
+  for (const RECT& r : rects) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    platform::Bitmap cut(w, h);
+    cut.copy_from(screen, r.left, r.top, w, h, 0, 0);
+    EXPECT_EQ(platform::compose_screen_rect(r.left, r.top, w, h), cut) << r.left << "," << r.top;
+    EXPECT_EQ(capture(r.left, r.top, w, h), cut) << r.left << "," << r.top;
+  }
+}
+
 TEST_F(GdiTest, CriticalSectionStateIsObservable) {
   CRITICAL_SECTION cs;
   InitializeCriticalSection(&cs);
