@@ -82,8 +82,14 @@ Bitmap compose_screen_rect(int x, int y, int width, int height) {
   const std::vector<HWND> z = z_order();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
     if (!IsWindowVisible(*it) || IsIconic(*it)) continue;
-    const Bitmap b = paint_window(*it);
+    Bitmap b = paint_window(*it);
     const RECT r = window_rect(*it);
+    if (r.left == x && r.top == y && b.width() == width && b.height() == height &&
+        right - left == width && bottom - top == height) {
+      // A window exactly over the rectangle (a maximized one, as captures read) hides all below.
+      out = std::move(b);
+      continue;
+    }
     const int cl = std::max<int>(r.left, left), ct = std::max<int>(r.top, top);
     const int cr = std::min<int>(r.left + b.width(), right);
     const int cb = std::min<int>(r.top + b.height(), bottom);
