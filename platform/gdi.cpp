@@ -68,28 +68,47 @@ Bitmap paint_window(HWND hwnd) {
 Bitmap compose_screen() { return compose_screen_rect(0, 0, screen_width(), screen_height()); }
 
 Bitmap compose_screen_rect(int x, int y, int width, int height) {
-  Bitmap out(width, height, 0);
-  if (out.empty()) return out;
+  if (width <= 0 || height <= 0) return Bitmap(width, height, 0);
   // Only the part of the rectangle on the screen shows the desktop and the windows; the rest
   // stays black. Windows are drawn straight into the rectangle, clipped to that part.
   const int left = std::max(x, 0), top = std::max(y, 0);
   const int right = std::min(x + width, screen_width()), bottom = std::min(y + height, screen_height());
-  if (left >= right || top >= bottom) return out;
-  for (int row = top; row < bottom; ++row) {
-    std::uint32_t* line = out.row(row - y);
-    std::fill(line + (left - x), line + (right - x), kDesktopColor);
-  }
+  const bool on_screen = left < right && top < bottom;
+  const bool all_on_screen = right - left == width && bottom - top == height;
+  std::vector<HWND> shown;  // from the bottom of the z-order up
   const std::vector<HWND> z = z_order();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
-    if (!IsWindowVisible(*it) || IsIconic(*it)) continue;
-    Bitmap b = paint_window(*it);
-    const RECT r = window_rect(*it);
-    if (r.left == x && r.top == y && b.width() == width && b.height() == height &&
-        right - left == width && bottom - top == height) {
-      // A window exactly over the rectangle (a maximized one, as captures read) hides all below.
+    if (IsWindowVisible(*it) && !IsIconic(*it)) shown.push_back(*it);
+  }
+  // The highest window lying exactly over the rectangle (a maximized one, as captures read)
+  // hides the desktop and every window below it: its painting becomes the picture, unfilled
+  // and uncopied. The windows below are painted all the same, as a screen read always does.
+  std::size_t cover = shown.size();
+  if (all_on_screen) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const RECT r = window_rect(shown[i]);
+      if (r.left == x && r.top == y && r.right - r.left == width && r.bottom - r.top == height)
+        cover = i;
+    }
+  }
+  Bitmap out;
+  if (cover == shown.size()) {
+    out = Bitmap(width, height, 0);
+    for (int row = top; on_screen && row < bottom; ++row) {
+      std::uint32_t* line = out.row(row - y);
+      std::fill(line + (left - x), line + (right - x), kDesktopColor);
+    }
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    Bitmap b = paint_window(shown[i]);
+    if (i < cover) {
+      if (cover != shown.size()) continue;
+    } else if (i == cover) {
       out = std::move(b);
       continue;
     }
+    if (!on_screen) continue;
+    const RECT r = window_rect(shown[i]);
     const int cl = std::max<int>(r.left, left), ct = std::max<int>(r.top, top);
     const int cr = std::min<int>(r.left + b.width(), right);
     const int cb = std::min<int>(r.top + b.height(), bottom);
