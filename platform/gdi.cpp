@@ -48,11 +48,22 @@ POINT dc_origin(const Dc& dc) {
 
 }  // namespace
 
-Bitmap paint_window(HWND hwnd) {
+namespace {
+
+// Paints the window into `b`, reusing its pixels when it already has the window's size.
+void paint_window_into(HWND hwnd, Bitmap& b) {
   const WindowState* w = window_state(hwnd);
-  if (!w) return {};
+  if (!w) {
+    b = Bitmap();
+    return;
+  }
   const RECT r = window_rect(hwnd);
-  Bitmap b(r.right - r.left, r.bottom - r.top, w->background);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (b.width() == width && b.height() == height && !b.empty()) {
+    std::fill(b.row(0), b.row(0) + static_cast<std::size_t>(width) * height, w->background);
+  } else {
+    b = Bitmap(width, height, w->background);
+  }
   if ((w->style & WS_CAPTION) == WS_CAPTION) {
     for (int y = 0; y < GetSystemMetrics(SM_CYCAPTION) && y < b.height(); ++y) {
       for (int x = 0; x < b.width(); ++x) b.set_pixel(x, y, kCaptionColor);
@@ -62,13 +73,29 @@ Bitmap paint_window(HWND hwnd) {
     PaintProc paint = w->paint;
     paint(hwnd, b);
   }
+}
+
+}  // namespace
+
+Bitmap paint_window(HWND hwnd) {
+  Bitmap b;
+  paint_window_into(hwnd, b);
   return b;
 }
 
 Bitmap compose_screen() { return compose_screen_rect(0, 0, screen_width(), screen_height()); }
 
 Bitmap compose_screen_rect(int x, int y, int width, int height) {
-  if (width <= 0 || height <= 0) return Bitmap(width, height, 0);
+  Bitmap out;
+  compose_screen_rect_into(out, x, y, width, height);
+  return out;
+}
+
+void compose_screen_rect_into(Bitmap& out, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) {
+    out = Bitmap(width, height, 0);
+    return;
+  }
   // Only the part of the rectangle on the screen shows the desktop and the windows; the rest
   // stays black. Windows are drawn straight into the rectangle, clipped to that part.
   const int left = std::max(x, 0), top = std::max(y, 0);
@@ -91,7 +118,6 @@ Bitmap compose_screen_rect(int x, int y, int width, int height) {
         cover = i;
     }
   }
-  Bitmap out;
   if (cover == shown.size()) {
     out = Bitmap(width, height, 0);
     for (int row = top; on_screen && row < bottom; ++row) {
@@ -100,13 +126,12 @@ Bitmap compose_screen_rect(int x, int y, int width, int height) {
     }
   }
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    Bitmap b = paint_window(shown[i]);
-    if (i < cover) {
-      if (cover != shown.size()) continue;
-    } else if (i == cover) {
-      out = std::move(b);
+    if (i == cover) {
+      paint_window_into(shown[i], out);  // in place when `out` has the size already
       continue;
     }
+    const Bitmap b = paint_window(shown[i]);
+    if (i < cover && cover != shown.size()) continue;
     if (!on_screen) continue;
     const RECT r = window_rect(shown[i]);
     const int cl = std::max<int>(r.left, left), ct = std::max<int>(r.top, top);
@@ -115,7 +140,6 @@ Bitmap compose_screen_rect(int x, int y, int width, int height) {
     if (cl >= cr || ct >= cb) continue;
     out.copy_from(b, cl - r.left, ct - r.top, cr - cl, cb - ct, cl - x, ct - y);
   }
-  return out;
 }
 
 Bitmap copy_screen_rect(int x, int y, int width, int height) {
@@ -185,8 +209,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
       // Compose only the part read; onto a bitmap of just that size it is moved in whole
       // (the old pixels freed first, so two such bitmaps are not held at once).
       if (x == 0 && y == 0 && to.width() == width && to.height() == height) {
-        to = Bitmap();
-        to = compose_screen_rect(origin.x + sx, origin.y + sy, width, height);
+        compose_screen_rect_into(to, origin.x + sx, origin.y + sy, width, height);
       } else {
         to.copy_from(compose_screen_rect(origin.x + sx, origin.y + sy, width, height), 0, 0, width,
                      height, x, y);

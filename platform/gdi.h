@@ -18,6 +18,9 @@ Bitmap compose_screen();
 Bitmap copy_screen_rect(int x, int y, int width, int height);
 // The same, composing only that rectangle (no whole screen in between).
 Bitmap compose_screen_rect(int x, int y, int width, int height);
+// The same into `out`, whose pixels are reused when a window lies exactly over the rectangle
+// and `out` already has its size.
+void compose_screen_rect_into(Bitmap& out, int x, int y, int width, int height);
 
 // A memory device context drawing into `target` (which must outlive it); free with DeleteDC.
 HDC create_bitmap_dc(Bitmap* target);

@@ -18,6 +18,13 @@ PackedPicture::PackedPicture(const platform::Bitmap& bitmap)
   while (p < end) {
     const std::uint32_t rgb = *p & 0x00FFFFFFu;
     const std::uint32_t* q = p + 1;
+    // Eight pixels at a time while they all match (the compiler turns this into vector code).
+    while (end - q >= 8) {
+      std::uint32_t differ = 0;
+      for (int k = 0; k < 8; ++k) differ |= (q[k] ^ rgb) & 0x00FFFFFFu;
+      if (differ) break;
+      q += 8;
+    }
     while (q < end && (*q & 0x00FFFFFFu) == rgb) ++q;
     std::size_t length = static_cast<std::size_t>(q - p);
     for (; length > 256; length -= 256) runs.push_back(rgb | (255u << 24));
