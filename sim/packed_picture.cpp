@@ -18,14 +18,19 @@ PackedPicture::PackedPicture(const platform::Bitmap& bitmap)
   while (p < end) {
     const std::uint32_t rgb = *p & 0x00FFFFFFu;
     const std::uint32_t* q = p + 1;
-    // Eight pixels at a time while they all match (the compiler turns this into vector code).
-    while (end - q >= 8) {
-      std::uint32_t differ = 0;
-      for (int k = 0; k < 8; ++k) differ |= (q[k] ^ rgb) & 0x00FFFFFFu;
-      if (differ) break;
-      q += 8;
+    // Text makes many short runs: look at the first few pixels one by one, then, in a long run,
+    // eight at a time while they all match (the compiler turns this into vector code).
+    const std::uint32_t* const few = p + std::min<std::ptrdiff_t>(end - p, 8);
+    while (q < few && (*q & 0x00FFFFFFu) == rgb) ++q;
+    if (q == few) {
+      while (end - q >= 8) {
+        std::uint32_t differ = 0;
+        for (int k = 0; k < 8; ++k) differ |= (q[k] ^ rgb) & 0x00FFFFFFu;
+        if (differ) break;
+        q += 8;
+      }
+      while (q < end && (*q & 0x00FFFFFFu) == rgb) ++q;
     }
-    while (q < end && (*q & 0x00FFFFFFu) == rgb) ++q;
     std::size_t length = static_cast<std::size_t>(q - p);
     for (; length > 256; length -= 256) runs.push_back(rgb | (255u << 24));
     runs.push_back(rgb | (static_cast<std::uint32_t>(length - 1) << 24));
