@@ -11,6 +11,7 @@
 #include "app/runner.h"
 #include "run_checks.h"
 #include "sim/site.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -97,7 +98,8 @@ TEST(WholeRun, APausedRunGoesOnWhereItStoppedAfterRun) {
 
 TEST(WholeRun, ARunOnAFolderOfSavedPagesAlone) {
   // The folder: the home page, the result page that holds the shop's item, and that item.
-  const fs::path dir = fs::path(::testing::TempDir()) / "saved-run";
+  const ScratchDir scratch;
+  const fs::path dir = scratch / "saved-run";
   fs::create_directories(dir);
   {
     sim::Site site;
@@ -113,7 +115,7 @@ TEST(WholeRun, ARunOnAFolderOfSavedPagesAlone) {
                                      << "http://s.taobao.com/search* search.html\n"
                                      << item << "* item.html\n";
   }
-  std::ofstream(fs::path(::testing::TempDir()) / "saved.json") << R"({
+  std::ofstream(scratch / "saved.json") << R"({
     "site": { "saved_pages": "saved-run", "saved_only": true },
     "settings": { "RunTime": { "货比数": 0, "副商品数": 0, "主商品浏览秒数": 10, "是否收藏商品": false,
                                "截图累计评价": false, "截图交易记录": false } },
@@ -121,7 +123,7 @@ TEST(WholeRun, ARunOnAFolderOfSavedPagesAlone) {
     "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ],
     "time_limit": "20:00"
   })";
-  Runner runner(sim::load_scenario_file((fs::path(::testing::TempDir()) / "saved.json").string()));
+  Runner runner(sim::load_scenario_file((scratch / "saved.json").string()));
   const RunResult result = runner.run();
   ASSERT_EQ(result.outcome, RunResult::Outcome::completed) << result.failure;
   EXPECT_EQ(notes_of(*runner.world().chats()[0]),
@@ -184,10 +186,10 @@ struct Command {
   int status = 0;
   std::string err;
 };
-Command run_velmira(const std::string& args,
-                    const fs::path& out = fs::path(::testing::TempDir()) / "velmira-report") {
-  const fs::path err = fs::path(::testing::TempDir()) / "velmira-stderr.txt";
-  const std::string cmd = std::string(VELMIRA_EXE) + " --quiet --out " + out.string() + " " + args +
+Command run_velmira(const ScratchDir& scratch, const std::string& args,
+                    const std::string& out = "velmira-report") {
+  const fs::path err = scratch / "velmira-stderr.txt";
+  const std::string cmd = std::string(VELMIRA_EXE) + " --quiet --out " + (scratch / out).string() + " " + args +
                           " >/dev/null 2>" + err.string();
   const int raw = std::system(cmd.c_str());
   std::ifstream in(err);
@@ -197,8 +199,9 @@ Command run_velmira(const std::string& args,
 }
 
 TEST(VelmiraCommand, BadScenariosAndCommandLinesExitWithStatus2AndSayWhere) {
-  const fs::path syntax = fs::path(::testing::TempDir()) / "syntax.json";
-  const fs::path unknown = fs::path(::testing::TempDir()) / "unknown.json";
+  const ScratchDir scratch;
+  const fs::path syntax = scratch / "syntax.json";
+  const fs::path unknown = scratch / "unknown.json";
   std::ofstream(syntax) << "{\n  \"desktop\": { \"seed\": 1 }\n  \"time_limit\": \"10:00\"\n}\n";
   std::ofstream(unknown)
       << "{\n  \"chat_windows\": [\n    { \"kind\": \"qq\", \"nmae\": \"x\" }\n  ]\n}\n";
@@ -214,26 +217,27 @@ TEST(VelmiraCommand, BadScenariosAndCommandLinesExitWithStatus2AndSayWhere) {
       {"--colour", "--colour"},
   };
   for (const Case& c : cases) {
-    const Command r = run_velmira(c.args);
+    const Command r = run_velmira(scratch, c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  EXPECT_EQ(run_velmira("--help").status, 0);
+  EXPECT_EQ(run_velmira(scratch, "--help").status, 0);
 }
 
 TEST(VelmiraCommand, SameScenarioAndSeedGiveTheSameReportByteForByte) {
-  const fs::path a = fs::path(::testing::TempDir()) / "det-a";
-  const fs::path b = fs::path(::testing::TempDir()) / "det-b";
-  std::ofstream(fs::path(::testing::TempDir()) / "det.json") << R"({
+  const ScratchDir scratch;
+  const fs::path a = scratch / "det-a";
+  const fs::path b = scratch / "det-b";
+  std::ofstream(scratch / "det.json") << R"({
     "settings": { "RunTime": { "货比数": 1, "副商品数": 0, "主商品浏览秒数": 10, "是否收藏商品": false,
                                "截图累计评价": false, "截图交易记录": false, "货比浏览秒数": 10 } },
     "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
     "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ]
   })";
   const std::string scenario =
-      "--seed 9 --scenario " + (fs::path(::testing::TempDir()) / "det.json").string();
-  ASSERT_EQ(run_velmira(scenario, a).status, 0);
-  ASSERT_EQ(run_velmira(scenario, b).status, 0);
+      "--seed 9 --scenario " + (scratch / "det.json").string();
+  ASSERT_EQ(run_velmira(scratch, scenario, "det-a").status, 0);
+  ASSERT_EQ(run_velmira(scratch, scenario, "det-b").status, 0);
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(a)) {
     if (!entry.is_regular_file()) continue;

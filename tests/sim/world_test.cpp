@@ -18,6 +18,7 @@
 #include "platform/web/browser.h"
 #include "platform/windows.h"
 #include "sim/report.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -71,14 +72,15 @@ TEST_F(WorldTest, ATemporaryDriveGoesWithTheWorld) {
 }
 
 TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "saved-alone";
+  const ScratchDir scratch;
+  const fs::path dir = scratch / "saved-alone";
   fs::create_directories(dir);
   std::ofstream(dir / "pages.map") << "http://www.taobao.com/ home.html\n";
   std::ofstream(dir / "home.html")
       << "<html><head><title>淘宝网</title></head><body>saved</body></html>";
   sim::World world(
       sim::parse_scenario(R"({"site": {"saved_pages": "saved-alone", "saved_only": true}})",
-                          (fs::path(::testing::TempDir()) / "s.json").string()));
+                          (scratch / "s.json").string()));
   EXPECT_NE(world.site().load({"http://www.taobao.com/"}).body.find("saved"), std::string::npos);
   world.site().load({sim::search_url("纯棉连衣裙")});
   EXPECT_EQ(world.site().served().back().kind, "not_found");
@@ -205,8 +207,9 @@ TEST_F(WorldTest, TheReportShowsEveryPictureBesideItsNoteAndIsTheSameEveryTime) 
   input.screenshot_log = {{2000, "[Velmira提示]>>请求发送截屏-->>首个搜索页页头"}};
   input.outcome = "completed";
   input.end_ms = 9000;
-  const fs::path a = fs::path(::testing::TempDir()) / "report-a";
-  const fs::path b = fs::path(::testing::TempDir()) / "report-b";
+  const ScratchDir scratch;
+  const fs::path a = scratch / "report-a";
+  const fs::path b = scratch / "report-b";
   std::string error;
   ASSERT_TRUE(sim::write_report(a.string(), world, input, error)) << error;
   ASSERT_TRUE(sim::write_report(b.string(), world, input, error)) << error;

@@ -8,6 +8,7 @@
 #include "platform/gdi.h"
 #include "platform/image.h"
 #include "tests/support/pixels.h"
+#include "tests/support/scratch_dir.h"
 #include "platform/windows.h"
 
 using namespace vcl;
@@ -35,9 +36,8 @@ TEST_F(ControlsTest, SpinEditReadsEmptyOrNonNumericTextAsItsMinimum) {
 }
 
 TEST_F(ControlsTest, MemoLinesRoundTripAsGbkWithCrLf) {
-  const auto dir = std::filesystem::temp_directory_path() / "vcl_memo_test";
-  std::filesystem::remove_all(dir);
-  platform::set_drive_root(dir.string());
+  const ScratchDir dir;
+  platform::set_drive_root(dir.path().string());
   platform::create_directories("C:\\Velmira");
 
   TMemo memo(nullptr);
@@ -59,7 +59,6 @@ TEST_F(ControlsTest, MemoLinesRoundTripAsGbkWithCrLf) {
   EXPECT_THROW(back.Lines.LoadFromFile("C:\\Velmira\\missing.txt"), Exception);
   platform::set_read_only("C:\\Velmira\\mixed.txt", true);
   EXPECT_THROW(back.Lines.SaveToFile("C:\\Velmira\\mixed.txt"), Exception);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ControlsTest, ValueChangesFireTheirEventsExceptWhileLoading) {
