@@ -2,7 +2,7 @@
 #include "console/Main.h"
 
 #include <charconv>
-#include <regex>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -12,9 +12,28 @@
 namespace {
 
 // A number as the class library's float conversion takes it: sign, digits, fraction, exponent.
-bool IsFloatText(const std::string& s) {
-  static const std::regex number(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
-  return std::regex_match(s, number);
+// Scanned by hand: a pattern matcher recurses once per character and overflows the stack on an
+// id of some hundred thousand digits.
+bool IsFloatText(std::string_view s) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == s.size();
 }
 
 // The text as an integer; 0 when it is not one.

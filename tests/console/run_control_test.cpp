@@ -71,6 +71,31 @@ TEST_F(RunControl, InputsThatPass) {
   EXPECT_EQ(gSearchStr, "   ");
 }
 
+// The number rule of a locked id, at its edges and for an id of any length.
+TEST_F(RunControl, ALockedIdPassesWhenItIsANumber) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  AnswerQuestionsWith(IDYES);
+  const struct Case {
+    std::string id;
+    bool passes;
+  } cases[] = {{"1e5", true},  {"-.5", true}, {"5.", true},  {"+7E-2", true},
+               {".", false},   {"1e", false}, {"+", false},  {"1.2.3", false},
+               {"0x1F", false}, {std::string(200000, '7'), true}};
+  for (const Case& c : cases) {
+    platform::reset_message_boxes();
+    f.ckbIsLockItemId->Checked = true;
+    f.dxeMainItemId->Text = c.id;
+    f.btnRun->Click();
+    EXPECT_EQ(RunState == rsRunning, c.passes) << c.id.substr(0, 20);
+    EXPECT_EQ(platform::message_boxes().empty(), c.passes) << c.id.substr(0, 20);
+    if (RunState == rsRunning) {
+      EXPECT_EQ(gMainItemId, c.id);
+      f.btnStop->Click();
+    }
+  }
+}
+
 TEST_F(RunControl, AFreshStartWithoutTheContactsWindowLogsAndStops) {
   TMain_f& f = StartConsole();
   OpenChatWindow("AliIM.exe", "StandardFrame", "暮云裁衣坊掌柜-店小二");
