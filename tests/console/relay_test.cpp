@@ -277,6 +277,29 @@ TEST_F(RelayTest, AnErrorInsideATickEndsItAndTheRelayTriesAgain) {
             U("★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."));
 }
 
+// Without a browser window nothing is raised or waited for: the picture is taken a pumping wait
+// earlier, still with the browser form's size, and the completion line has no suffix.
+TEST_F(RelayTest, WithoutABrowserWindowNothingIsRaisedAndTheLastLineHasNoSuffix) {
+  TMain_f& f = StartRunningConsole();
+  auto qq = OpenQQ();
+  const HWND browser = f.IeWnd;
+  ShowWindow(browser, SW_HIDE);
+  f.IeWnd = 0;
+  const std::size_t log_before = LogSize();
+  const std::uint64_t t0 = platform::now_ms();
+  Request("累计评价");
+  RunUntilServed();
+
+  const auto& clips = platform::clipboard_records();
+  ASSERT_FALSE(clips.empty());
+  EXPECT_EQ(clips[0].width, ieWin_f->Width.get());
+  EXPECT_EQ(clips[0].height, ieWin_f->Height.get());
+  EXPECT_EQ(clips[0].time_ms - t0, 1000u);
+  EXPECT_FALSE(IsWindowVisible(browser));
+  EXPECT_EQ(LogFrom(log_before).back(), U("★已完成发送截屏， 继续等待IE操作..."));
+  EXPECT_EQ(SentTexts(*qq), (Strings{"[picture]", U("累计评价")}));
+}
+
 // The full-screen shot goes through PrintScreen: the system puts the whole screen there.
 TEST_F(RelayTest, FullScreenShotUsesPrintScreen) {
   TMain_f& f = StartRunningConsole();
