@@ -1,6 +1,8 @@
 // The browser form's frame, title bars and the start of a run.
 #include "tests/browser/browser_fixture.h"
 
+#include <vector>
+
 #include "platform/text.h"
 #include "platform/windows.h"
 
@@ -84,6 +86,41 @@ TEST_F(BrowserFrame, RunStartsWhenTheHomePagePassesTheGate) {
   EXPECT_FALSE(ieWin_f->pnlTitle->Visible);
   EXPECT_TRUE(ieWin_f->pnlTitle_HH->Visible);
   EXPECT_EQ(gStepLabel, "");
+}
+
+TEST_F(BrowserFrame, RunIntakeCopiesTheDescriptionAndTheItemIdOnlyWhenLocked) {
+  // Every field a value of its own, so that two copies crossed over would show.
+  TRunInfo info = run_info(0);
+  info.MainItemId = "123";
+  info.MainItemBrowserSec = 61;
+  info.IsCutPageFooter = true;
+  info.IsCutReview = true;
+  info.OtherShopCount = 2;
+  info.OtherShopBrowserSec = 41;
+  info.IsCutOtherShopPageMid = true;
+  info.OtherItemCountInThisShop = 4;
+  info.OtherItemBrowserSecInThisShop = 31;
+  info.IsCutOtherItemPageFooter = true;
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "not locked");
+    info.IsLockItemId = locked;
+    ShowIeWin(sim::home_url(), info);
+    EXPECT_EQ(gSearchStr, info.SearchStr);
+    EXPECT_EQ(gShopName, info.ShopName);
+    // Without the lock the shop is found by its name, whatever the id field holds.
+    EXPECT_EQ(gMainItemId, locked ? "123" : "");
+    EXPECT_EQ(MainItemBrowserSec, 61);
+    EXPECT_EQ(std::vector<bool>({IsCutPageMid, IsCutPageFooter, FavItem, IsCutReview, IsCutDeal}),
+              std::vector<bool>({false, true, false, true, false}));
+    EXPECT_EQ(OtherShopCount, 2);
+    EXPECT_EQ(OtherShopBrowserSec, 41);
+    EXPECT_EQ(std::vector<bool>({IsCutOtherShopPageMid, IsCutOtherShopPageFooter}),
+              std::vector<bool>({true, false}));
+    EXPECT_EQ(OtherItemCountInThisShop, 4);
+    EXPECT_EQ(OtherItemBrowserSecInThisShop, 31);
+    EXPECT_EQ(std::vector<bool>({IsCutOtherItemPageMid, IsCutOtherItemPageFooter}),
+              std::vector<bool>({false, true}));
+  }
 }
 
 TEST_F(BrowserFrame, CloseHidesMinimizeMinimizesMaximizeDoesNothing) {
