@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/vcl/dispatch.h"
 #include "platform/vcl/painting.h"
@@ -163,6 +164,13 @@ double TdxSpinEdit::get_value() const {
   while (end && (*end == ' ' || *end == '\t')) ++end;
   if (end == begin || !end || *end != '\0' || !std::isfinite(v)) return MinValue;
   return v;
+}
+
+int TdxSpinEdit::IntValue() const {
+  const double v = std::trunc(get_value());
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
 }
 
 void TdxSpinEdit::set_value(double v) {

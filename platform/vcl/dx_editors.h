@@ -77,8 +77,9 @@ class TdxSpinEdit : public TdxEdit {
   // The number the text shows; an empty text or one that is not a number reads as MinValue.
   // Writing sets the text (whole numbers without a fraction).
   Property<TdxSpinEdit, double> Value{this, &TdxSpinEdit::get_value, &TdxSpinEdit::set_value};
-  // Value truncated toward zero, as the program reads counts and seconds.
-  int IntValue() const { return static_cast<int>(get_value()); }
+  // Value truncated toward zero, as the program reads counts and seconds; a hand-edited
+  // number beyond an int's range reads as the nearest int rather than as undefined.
+  int IntValue() const;
   bool set_property(std::string_view name, const PropValue& v, LayoutReader& r) override;
 
  protected:

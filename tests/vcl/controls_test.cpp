@@ -3,6 +3,7 @@
 #include "vcl_fixture.h"
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/files.h"
 #include "platform/gdi.h"
@@ -31,6 +32,13 @@ TEST_F(ControlsTest, SpinEditReadsEmptyOrNonNumericTextAsItsMinimum) {
   }
   spin.Text = "12.9";
   EXPECT_EQ(spin.IntValue(), 12);
+  spin.Text = "-12.9";
+  EXPECT_EQ(spin.IntValue(), -12);
+  // A hand-edited settings file can hold any number; the int read of it stays defined.
+  spin.Text = "3000000000";
+  EXPECT_EQ(spin.IntValue(), std::numeric_limits<int>::max());
+  spin.Text = "-1e300";
+  EXPECT_EQ(spin.IntValue(), std::numeric_limits<int>::min());
   spin.Value = 60;
   EXPECT_EQ(spin.Text, "60");
 }
