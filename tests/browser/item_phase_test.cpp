@@ -532,6 +532,52 @@ TEST_F(ItemSteps, TheShopsItemShootsFavouriteReviewAndDealThenCompletes) {
   }
 }
 
+TEST_F(ItemSteps, AFoundLinkIsScrolledToOnlyWhenItStandsMoreThan100PixelsDown) {
+  struct Row {
+    const char* what;
+    int n;                   // the end-of-page tick of the shot
+    const char* attributes;  // the anchor's
+    const char* text;        // by which its finder knows it
+    const char* tag;
+    int top;
+    std::string trace;  // the page stands at 7 before the tick
+  } rows[] = {
+      {"favourite at 100", 3, "id=\"J_AddFavorite\"", "收藏宝贝", "收藏商品", 100,
+       "100ms click:J_AddFavorite@7 1000ms hint 100ms cut@7"},
+      {"favourite at 101", 3, "id=\"J_AddFavorite\"", "收藏宝贝", "收藏商品", 101,
+       "scroll:0 100ms click:J_AddFavorite@0 1000ms hint 100ms cut@0"},
+      {"review at 100", 5, "class=\"review-tab\"", "累计评价", "累计评价", 100,
+       "100ms click:review-tab@7 1000ms hint 100ms cut@7"},
+      {"review at 101", 5, "class=\"review-tab\"", "累计评价", "累计评价", 101,
+       "scroll:101 100ms click:review-tab@101 1000ms hint 100ms cut@101"},
+      {"deal record at 100", 7, "class=\"deal-tab\"", "成交记录", "成交记录", 100,
+       "100ms click:deal-tab@7 1000ms hint 100ms cut@7"},
+      {"deal record at 101", 7, "class=\"deal-tab\"", "成交记录", "成交记录", 101,
+       "scroll:101 100ms click:deal-tab@101 1000ms hint 100ms cut@101"},
+  };
+  int id = 900400;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TRunInfo run = info();
+    run.MainItemBrowserSec = 6;
+    run.FavItem = row.n == 3;
+    run.IsCutReview = row.n == 5;
+    run.IsCutDeal = row.n == 7;
+    run.OtherItemCountInThisShop = 0;
+    show(serve_item(++id, "<div style=\"height:" + S(row.top) + "px\"></div><a " +
+                              row.attributes +
+                              " href=\"javascript:;\" style=\"display:block;height:20px\">" +
+                              row.text + "</a>"),
+         run, kMain);
+    gStepSec = W + 6 + row.n - 1;  // an odd count: no measurement before the shot
+    doc().parentWindow().scrollTo(0, 7);
+    const Tick t = tick();
+    EXPECT_EQ(t.posts, Cut(row.tag));
+    EXPECT_EQ(t.trace, row.trace);
+    EXPECT_EQ(gStepSec, W + 6 + row.n + 1);
+  }
+}
+
 TEST_F(ItemSteps, TheShopsItemOpensOtherItemOneAtTenOrEndsWhenNoneWasFound) {
   const std::string o1 = serve_item(900201), o2 = serve_item(900202);
   struct Row {
@@ -754,6 +800,23 @@ TEST_F(ItemSteps, TheShopsItemCollectsItsOtherItemsOnCountdownThree) {
     EXPECT_EQ(gOtherItemURLs, row.listed);
     EXPECT_EQ(ieWin_f->htmlList->Lines.items(), row.listed);
   }
+}
+
+TEST_F(ItemSteps, TheCollectionSkipsShortAddressesAndTheSameEmptyIdAsThePage) {
+  // Neither the page's address nor one of its links has an item id: two empty ids are the same.
+  const std::string page = "http://item.taobao.com/item.htm?x=500";
+  serve(page,
+        "<a href=\"?id=123456\" data-u=\"item.taobao.com/item.htm\" title=\"十个字符\">1</a>"
+        "<a href=\"?id=1234567\" data-u=\"item.taobao.com/item.htm\" title=\"十一个\">2</a>"
+        "<a href=\"http://item.taobao.com/item.htm?x=2\" title=\"无号\">3</a>"
+        "<a href=\"http://item.taobao.com/item.htm?id=7\" title=\"有号\">4</a>");
+  TRunInfo run = info();
+  run.OtherItemCountInThisShop = 5;
+  show(page, run, kMain);
+  gFoundItemURL = "http://item.taobao.com/item.htm?id=600";
+  run_through(7);
+  EXPECT_EQ(gOtherItemURLs,
+            (std::vector<std::string>{"?id=1234567", "http://item.taobao.com/item.htm?id=7"}));
 }
 
 TEST_F(ItemSteps, AnItemPageUnderAnotherLabelGetsOnlyThePrologue) {
