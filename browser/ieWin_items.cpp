@@ -18,7 +18,6 @@ namespace {
 const char* const kCompareStem = "货比N家";
 const char* const kMainLabel = "打开所找商品";
 const char* const kOtherStem = "本店其它商品";
-const char* const kAllDoneLabel = "已完成浏览所有页面";
 const char* const kAllDonePrefix = "★★已完成浏览所有页面(";
 
 enum class ItemKind { compare, main, other };
