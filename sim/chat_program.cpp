@@ -151,6 +151,7 @@ void ChatProgram::paste() {
   if (picture && !picture->empty()) {
     piece.kind = ChatPiece::Kind::picture;
     piece.picture = PackedPicture(*picture);
+    piece.picture_number = ++pictures_pasted_;
     last_thumbnail_ = scaled_to_fit(*picture, kThumbWidth, kThumbHeight);
     input_.push_back(std::move(piece));
     note("pasted a picture");
@@ -208,10 +209,11 @@ void ChatProgram::paint(HWND hwnd, platform::Bitmap& b) {
   for (auto it = transcript_.rbegin(); it != transcript_.rend() && bottom > top + 20; ++it) {
     for (auto p = it->pieces.rbegin(); p != it->pieces.rend() && bottom > top + 20; ++p) {
       if (p->kind == ChatPiece::Kind::picture) {
-        const bool newest = it == transcript_.rbegin();
-        const int h = newest ? last_thumbnail_.height() : 18;
+        // Only the last pasted picture has its thumbnail kept; older ones show as a label.
+        const bool shown = p->picture_number == pictures_pasted_ && !last_thumbnail_.empty();
+        const int h = shown ? last_thumbnail_.height() : 18;
         bottom -= h + 4;
-        if (newest && !last_thumbnail_.empty()) {
+        if (shown) {
           b.copy_from(last_thumbnail_, 0, 0, last_thumbnail_.width(), last_thumbnail_.height(),
                       frame + 12, std::max(bottom, top));
         } else {

@@ -35,6 +35,7 @@ struct ChatPiece {
   std::string text;  // UTF-8
   PackedPicture picture;
   std::uint64_t pasted_ms = 0;
+  std::uint64_t picture_number = 0;  // 1 for the window's first pasted picture, and so on
 };
 
 struct ChatMessage {
@@ -103,7 +104,8 @@ class ChatProgram {
   std::vector<ChatMessage> transcript_;
   std::vector<ChatPiece> input_;
   std::vector<ChatEvent> events_;
-  platform::Bitmap last_thumbnail_;  // of the newest picture, for painting
+  std::uint64_t pictures_pasted_ = 0;
+  platform::Bitmap last_thumbnail_;  // of picture number pictures_pasted_, for painting
 };
 
 }  // namespace sim

@@ -209,6 +209,21 @@ TEST_F(ChatProgramTest, TheWindowPaintsItsTitleTalkAndInputBoxIntoTheScreen) {
   const RECT r = platform::window_rect(qq.window());
   const platform::Bitmap screen = platform::compose_screen();
   EXPECT_EQ(screen.pixel(r.left + 40, r.top + 100), after.pixel(40, 100));
+
+  // A picture pasted but not yet sent is not shown in place of the one sent before it.
+  const auto count = [](const platform::Bitmap& b, std::uint32_t colour) {
+    int n = 0;
+    for (std::uint32_t p : b.pixels()) n += p == colour;
+    return n;
+  };
+  put_picture(platform::Bitmap(400, 300, 0x802040));
+  keys(VK_CONTROL, 'V');
+  const platform::Bitmap pasted = platform::paint_window(qq.window());
+  EXPECT_EQ(count(pasted, 0x802040), 0);
+  keys(VK_MENU, 'S');
+  const platform::Bitmap sent = platform::paint_window(qq.window());
+  EXPECT_GT(count(sent, 0x802040), 1000);
+  EXPECT_EQ(count(sent, 0x204080), 0);
 }
 
 }  // namespace
