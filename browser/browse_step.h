@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "browser/ieWin.h"
@@ -11,7 +12,9 @@
 struct BrowseStep {
   TieWin_f& form;
   web::Document& document;
-  std::string html;  // the body's outer HTML, empty when unreadable
+  // The body's outer HTML, shared with the page's own copy (read every tick, so never copied);
+  // null when unreadable.
+  std::shared_ptr<const std::string> html;
   std::int32_t N = 0;  // gStepSec after the prologue raised it
 
   void ScrollTo(std::int32_t y) { document.parentWindow().scrollTo(0, y); }

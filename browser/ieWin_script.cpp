@@ -37,7 +37,7 @@ void TieWin_f::RunBrowseStep() {
 
   BrowseStep step{*this, *document, {}, 0};
   try {
-    if (const auto body = document->body()) step.html = body->outerHTML();
+    if (const auto body = document->body()) step.html = body->outerHTML_shared();
   } catch (const std::exception&) {
     // Unreadable: the step goes on with no HTML.
   }
@@ -86,7 +86,7 @@ void HomePagePhase(BrowseStep& step) {
 
   if (!gKeywordSet) {
     // The search box's hint texts would show through the typed keyword.
-    if (ContainsPastFirst(step.html, "id=\"J_SearchIcon\"")) {
+    if (step.html && ContainsPastFirst(*step.html, "id=\"J_SearchIcon\"")) {
       try {
         if (const auto icon = document.getElementById("J_SearchIcon")) icon->setInnerHTML(" ");
       } catch (const std::exception&) {

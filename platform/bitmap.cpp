@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include <cairo.h>
 
@@ -10,7 +11,17 @@ namespace platform {
 
 Bitmap::Bitmap(int width, int height, std::uint32_t fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * height_, fill) {}
+      pixels_(static_cast<std::size_t>(width_) * height_) {
+  if (fill != 0) fill_pixels(pixels_.data(), pixels_.size(), fill);
+}
+
+void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t value) {
+  // wchar_t is a 32-bit unsigned-compatible unit here, and the C library's wide memset is
+  // vectorised where a plain loop over pixels is not.
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+  if (count == 0) return;
+  std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(value), count);
+}
 
 void Bitmap::set_size(int width, int height) {
   width = std::max(width, 0);

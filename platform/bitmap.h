@@ -1,6 +1,7 @@
 // A device-independent bitmap: width, height and 32-bit pixels in cairo's RGB24 layout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,5 +42,8 @@ class Bitmap {
   int height_ = 0;
   std::vector<std::uint32_t> pixels_;
 };
+
+// Sets `count` pixels from `first` to `value`, at the speed of a memset.
+void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t value);
 
 }  // namespace platform

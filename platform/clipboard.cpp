@@ -1,6 +1,8 @@
 // Clipboard state: one owner at a time, formats replaced by each put, every put recorded.
 #include "platform/clipboard.h"
 
+#include <cstring>
+
 #include "platform/clock.h"
 #include "platform/queue.h"
 
@@ -39,21 +41,35 @@ bool system_put_clipboard_bitmap(Bitmap bitmap) {
 }
 
 std::uint64_t bitmap_checksum(const Bitmap& bitmap) {
-  // FNV-1a over size and pixels, in four interleaved lanes (pixel i feeds lane i % 4) so the
-  // multiplications overlap instead of waiting on one another; the lanes are mixed in at the end.
+  // FNV-1a over size and pixels, two pixels (colour only) to a 64-bit word, in four interleaved
+  // lanes (word i feeds lane i % 4) so the multiplications overlap instead of waiting on one
+  // another; the lanes are mixed in at the end. Used only to tell pictures apart.
   constexpr std::uint64_t kPrime = 1099511628211ull;
   constexpr std::uint64_t kBasis = 1469598103934665603ull;
+  constexpr std::uint64_t kColours = 0x00FFFFFF00FFFFFFull;
   auto mix = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * kPrime; };
+  // A product's high half never reaches its low half: fold it back, or the low half of a lane
+  // would depend on the first pixel of each pair only.
+  auto mix_pair = [](std::uint64_t h, std::uint64_t v) {
+    const std::uint64_t x = (h ^ v) * kPrime;
+    return x ^ (x >> 29);
+  };
   std::uint64_t h = kBasis;
   h = mix(h, static_cast<std::uint64_t>(bitmap.width()));
   h = mix(h, static_cast<std::uint64_t>(bitmap.height()));
   std::uint64_t lane[4] = {kBasis, kBasis + 1, kBasis + 2, kBasis + 3};
   const std::vector<std::uint32_t>& pixels = bitmap.pixels();
-  const std::size_t n = pixels.size(), whole = n - n % 4;
-  for (std::size_t i = 0; i < whole; i += 4) {
-    for (int k = 0; k < 4; ++k) lane[k] = mix(lane[k], pixels[i + k] & 0x00FFFFFFu);
+  const std::uint32_t* p = pixels.data();
+  const std::size_t n = pixels.size(), whole = n - n % 8;
+  auto pair = [p](std::size_t i) {
+    std::uint64_t two;
+    std::memcpy(&two, p + i, sizeof two);
+    return two & kColours;
+  };
+  for (std::size_t i = 0; i < whole; i += 8) {
+    for (int k = 0; k < 4; ++k) lane[k] = mix_pair(lane[k], pair(i + 2 * k));
   }
-  for (std::size_t i = whole; i < n; ++i) lane[i % 4] = mix(lane[i % 4], pixels[i] & 0x00FFFFFFu);
+  for (std::size_t i = whole; i < n; ++i) lane[i % 4] = mix(lane[i % 4], p[i] & 0x00FFFFFFu);
   for (const std::uint64_t l : lane) h = mix(h, l);
   return h;
 }

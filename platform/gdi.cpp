@@ -60,13 +60,14 @@ void paint_window_into(HWND hwnd, Bitmap& b) {
   const RECT r = window_rect(hwnd);
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (b.width() == width && b.height() == height && !b.empty()) {
-    std::fill(b.row(0), b.row(0) + static_cast<std::size_t>(width) * height, w->background);
+    fill_pixels(b.row(0), static_cast<std::size_t>(width) * height, w->background);
   } else {
     b = Bitmap(width, height, w->background);
   }
-  if ((w->style & WS_CAPTION) == WS_CAPTION) {
-    for (int y = 0; y < GetSystemMetrics(SM_CYCAPTION) && y < b.height(); ++y) {
-      for (int x = 0; x < b.width(); ++x) b.set_pixel(x, y, kCaptionColor);
+  if ((w->style & WS_CAPTION) == WS_CAPTION && !b.empty()) {
+    const int rows = std::min(GetSystemMetrics(SM_CYCAPTION), b.height());
+    if (rows > 0) {
+      fill_pixels(b.row(0), static_cast<std::size_t>(b.width()) * rows, kCaptionColor & 0x00FFFFFFu);
     }
   }
   if (w->paint) {
@@ -109,7 +110,7 @@ void compose_screen_rect_into(Bitmap& out, int x, int y, int width, int height) 
   }
   // The highest window lying exactly over the rectangle (a maximized one, as captures read)
   // hides the desktop and every window below it: its painting becomes the picture, unfilled
-  // and uncopied. The windows below are painted all the same, as a screen read always does.
+  // and uncopied, and the windows below are not painted (painting changes nothing but pixels).
   std::size_t cover = shown.size();
   if (all_on_screen) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -125,14 +126,13 @@ void compose_screen_rect_into(Bitmap& out, int x, int y, int width, int height) 
       std::fill(line + (left - x), line + (right - x), kDesktopColor);
     }
   }
-  for (std::size_t i = 0; i < shown.size(); ++i) {
+  for (std::size_t i = cover == shown.size() ? 0 : cover; i < shown.size(); ++i) {
     if (i == cover) {
       paint_window_into(shown[i], out);  // in place when `out` has the size already
       continue;
     }
-    const Bitmap b = paint_window(shown[i]);
-    if (i < cover && cover != shown.size()) continue;
     if (!on_screen) continue;
+    const Bitmap b = paint_window(shown[i]);
     const RECT r = window_rect(shown[i]);
     const int cl = std::max<int>(r.left, left), ct = std::max<int>(r.top, top);
     const int cr = std::min<int>(r.left + b.width(), right);

@@ -278,7 +278,14 @@ Element::MarkupCache& Element::outer_cache() const {
     c.utf8.replace(0, c.start_tag_bytes, start);
     if (c.has_gbk) {
       const std::string start_gbk = text::utf8_to_gbk(start);
-      c.gbk.replace(0, c.start_tag_gbk_bytes, start_gbk);
+      if (c.gbk.use_count() == 1) {
+        c.gbk->replace(0, c.start_tag_gbk_bytes, start_gbk);
+      } else {
+        auto gbk = std::make_shared<std::string>();
+        gbk->reserve(start_gbk.size() + c.gbk->size() - c.start_tag_gbk_bytes);
+        gbk->append(start_gbk).append(*c.gbk, c.start_tag_gbk_bytes);
+        c.gbk = std::move(gbk);
+      }
       c.start_tag_gbk_bytes = start_gbk.size();
     }
   } else {
@@ -299,15 +306,19 @@ std::string Element::outerHTML_utf8() const {
   return outer_cache().utf8;
 }
 
-std::string Element::outerHTML() const {
+std::string Element::outerHTML() const { return *outerHTML_shared(); }
+
+std::shared_ptr<const std::string> Element::outerHTML_shared() const {
   checked_document();
   MarkupCache& c = outer_cache();
   if (!c.has_gbk) {
     // Converted in two parts, so that a new start tag can later replace its own part.
     const std::string_view utf8 = c.utf8;
-    c.gbk = text::utf8_to_gbk(utf8.substr(0, c.start_tag_bytes));
-    c.start_tag_gbk_bytes = c.gbk.size();
-    c.gbk += text::utf8_to_gbk(utf8.substr(c.start_tag_bytes));
+    std::string gbk = text::utf8_to_gbk(utf8.substr(0, c.start_tag_bytes));
+    c.start_tag_gbk_bytes = gbk.size();
+    gbk += text::utf8_to_gbk(utf8.substr(c.start_tag_bytes));
+    // A reader may still hold the old text: it keeps it, and this one is new.
+    c.gbk = std::make_shared<std::string>(std::move(gbk));
     c.has_gbk = true;
   }
   return c.gbk;

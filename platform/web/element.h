@@ -66,6 +66,8 @@ class Element : public Node {
   // Serialized once per change of the element's subtree: an unchanged element answers from its
   // cache, which is what a fresh serialization would give.
   std::string outerHTML() const;
+  // The same GBK text without a copy: it stays as it is when the element changes later.
+  std::shared_ptr<const std::string> outerHTML_shared() const;
   std::string outerHTML_utf8() const;
   std::string innerHTML() const;
   std::string innerHTML_utf8() const;
@@ -129,7 +131,9 @@ class Element : public Node {
     std::uint64_t inner_version = 0;  // and the content's
     bool has_utf8 = false, has_gbk = false;
     std::size_t start_tag_bytes = 0, start_tag_gbk_bytes = 0;
-    std::string utf8, gbk;
+    std::string utf8;
+    // Shared with readers that keep it; changed in place only while no reader holds it.
+    std::shared_ptr<std::string> gbk;
   };
   MarkupCache& outer_cache() const;
 
