@@ -35,7 +35,7 @@ void TieWin_f::wbDocumentComplete(vcl::TObject*, const web::BrowserObjectPtr& pD
     const auto document = gWebBrowser->Document();
     if (!document || !document->isHTML()) return;
     const auto body = document->body();
-    if (!body || body->outerHTML().size() < 1000) return;
+    if (!body || body->outerHTML_shared()->size() < 1000) return;
     const std::string title = document->title();
     if (!text::contains(title, "淘宝") && !text::contains(title, "天猫")) return;
     const std::string url = document->URL();

@@ -1,6 +1,7 @@
 // Clipboard state: one owner at a time, formats replaced by each put, every put recorded.
 #include "platform/clipboard.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -48,16 +49,14 @@ std::uint64_t bitmap_checksum(const Bitmap& bitmap) {
   constexpr std::uint64_t kBasis = 1469598103934665603ull;
   constexpr std::uint64_t kColours = 0x00FFFFFF00FFFFFFull;
   auto mix = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * kPrime; };
-  // A product's high half never reaches its low half: fold it back, or the low half of a lane
-  // would depend on the first pixel of each pair only.
-  auto mix_pair = [](std::uint64_t h, std::uint64_t v) {
-    const std::uint64_t x = (h ^ v) * kPrime;
-    return x ^ (x >> 29);
-  };
+  // A product's high half never reaches its low half: the halves are swapped after each step,
+  // or the low half of a lane would depend on the first pixel of each pair only.
+  auto mix_pair = [](std::uint64_t h, std::uint64_t v) { return std::rotl((h ^ v) * kPrime, 32); };
   std::uint64_t h = kBasis;
   h = mix(h, static_cast<std::uint64_t>(bitmap.width()));
   h = mix(h, static_cast<std::uint64_t>(bitmap.height()));
-  std::uint64_t lane[4] = {kBasis, kBasis + 1, kBasis + 2, kBasis + 3};
+  // Four named lanes, so that they stay in registers.
+  std::uint64_t lane0 = kBasis, lane1 = kBasis + 1, lane2 = kBasis + 2, lane3 = kBasis + 3;
   const std::vector<std::uint32_t>& pixels = bitmap.pixels();
   const std::uint32_t* p = pixels.data();
   const std::size_t n = pixels.size(), whole = n - n % 8;
@@ -67,8 +66,12 @@ std::uint64_t bitmap_checksum(const Bitmap& bitmap) {
     return two & kColours;
   };
   for (std::size_t i = 0; i < whole; i += 8) {
-    for (int k = 0; k < 4; ++k) lane[k] = mix_pair(lane[k], pair(i + 2 * k));
+    lane0 = mix_pair(lane0, pair(i));
+    lane1 = mix_pair(lane1, pair(i + 2));
+    lane2 = mix_pair(lane2, pair(i + 4));
+    lane3 = mix_pair(lane3, pair(i + 6));
   }
+  std::uint64_t lane[4] = {lane0, lane1, lane2, lane3};
   for (std::size_t i = whole; i < n; ++i) lane[i % 4] = mix(lane[i % 4], p[i] & 0x00FFFFFFu);
   for (const std::uint64_t l : lane) h = mix(h, l);
   return h;

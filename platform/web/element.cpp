@@ -301,6 +301,23 @@ Element::MarkupCache& Element::outer_cache() const {
   return c;
 }
 
+const std::string* Element::kept_outer_utf8() const {
+  if (!outer_ || !outer_->has_utf8 || outer_->inner_version != inner_version_) return nullptr;
+  return &outer_cache().utf8;
+}
+
+void Element::keep_outer_utf8(std::string_view markup, std::size_t start_tag_bytes) const {
+  if (!outer_) outer_ = std::make_unique<MarkupCache>();
+  MarkupCache& c = *outer_;
+  if (c.has_utf8 && c.version == subtree_version_) return;
+  c.utf8.assign(markup);
+  c.has_utf8 = true;
+  c.has_gbk = false;  // a reader holding the old GBK text keeps it
+  c.start_tag_bytes = start_tag_bytes;
+  c.version = subtree_version_;
+  c.inner_version = inner_version_;
+}
+
 std::string Element::outerHTML_utf8() const {
   checked_document();
   return outer_cache().utf8;

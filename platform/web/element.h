@@ -69,6 +69,13 @@ class Element : public Node {
   // The same GBK text without a copy: it stays as it is when the element changes later.
   std::shared_ptr<const std::string> outerHTML_shared() const;
   std::string outerHTML_utf8() const;
+  // For the serializer: the outer HTML kept from an earlier serialization while the subtree has
+  // not changed since (only the start tag made again if the element's own attributes changed);
+  // null when there is none.
+  const std::string* kept_outer_utf8() const;
+  // For the serializer: keeps `markup`, just made as this element's outer HTML with a start tag
+  // `start_tag_bytes` long, so that an unchanged subtree is not walked again.
+  void keep_outer_utf8(std::string_view markup, std::size_t start_tag_bytes) const;
   std::string innerHTML() const;
   std::string innerHTML_utf8() const;
   void setInnerHTML(std::string_view html_gbk);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/web/node.h"
+#include "platform/web/paint.h"
 
 namespace web {
 
@@ -42,6 +43,8 @@ class Layout {
   const std::vector<Fragment>& fragments() const { return fragments_; }
   const std::vector<Decoration>& decorations() const { return decorations_; }
   std::uint64_t passes() const { return passes_; }  // how often the page was laid out
+  // Paint's own store of shaped texts for this page (texts do not change with the layout).
+  ShapedTextsCache& shaped_texts() const { return shaped_texts_; }
 
  private:
   friend class Flow;
@@ -54,6 +57,7 @@ class Layout {
   std::uint64_t passes_ = 0;
   std::vector<Fragment> fragments_;
   std::vector<Decoration> decorations_;
+  mutable ShapedTextsCache shaped_texts_;
 };
 
 }  // namespace web

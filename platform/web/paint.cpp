@@ -4,6 +4,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "platform/web/document.h"
 #include "platform/web/layout.h"
 #include "platform/web/style.h"
@@ -17,37 +21,78 @@ void set_rgb(cairo_t* cr, std::uint32_t rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
 }
 
-class TextPainter {
+}  // namespace
+
+// One pango layout per text and size: shaping a text is most of the cost of drawing it, and a
+// page is painted again at each capture with mostly the same texts in view.
+class ShapedTexts {
  public:
-  explicit TextPainter(cairo_t* cr) : cr_(cr), layout_(pango_cairo_create_layout(cr)) {
+  explicit ShapedTexts(cairo_t* cr) : context_(pango_cairo_create_context(cr)) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout_), options);
+    pango_cairo_context_set_font_options(context_, options);
     cairo_font_options_destroy(options);
-    pango_layout_context_changed(layout_);
     font_ = pango_font_description_from_string(kPageFontFamily);
   }
-  ~TextPainter() {
+  ~ShapedTexts() {
+    clear();
     pango_font_description_free(font_);
-    g_object_unref(layout_);
+    g_object_unref(context_);
   }
-  TextPainter(const TextPainter&) = delete;
-  TextPainter& operator=(const TextPainter&) = delete;
+  ShapedTexts(const ShapedTexts&) = delete;
+  ShapedTexts& operator=(const ShapedTexts&) = delete;
+
+  PangoLayout* get(const std::string& text, int px) {
+    auto [at, fresh] = layouts_.try_emplace({px, text}, nullptr);
+    if (!fresh) return at->second;
+    if (layouts_.size() > kMostTexts) {
+      // A page scrolled through from top to bottom: start again rather than hold every text.
+      clear();
+      at = layouts_.try_emplace({px, text}, nullptr).first;
+    }
+    PangoLayout* layout = pango_layout_new(context_);
+    pango_font_description_set_absolute_size(font_, px * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font_);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    at->second = layout;
+    return layout;
+  }
+
+ private:
+  static constexpr std::size_t kMostTexts = 2048;
+
+  void clear() {
+    for (auto& [key, layout] : layouts_) g_object_unref(layout);
+    layouts_.clear();
+  }
+
+  PangoContext* context_;
+  PangoFontDescription* font_;
+  std::map<std::pair<int, std::string>, PangoLayout*> layouts_;
+};
+
+void ShapedTextsDeleter::operator()(ShapedTexts* texts) const { delete texts; }
+
+namespace {
+
+class TextPainter {
+ public:
+  TextPainter(cairo_t* cr, ShapedTextsCache& cache) : cr_(cr) {
+    if (!cache) cache.reset(new ShapedTexts(cr));
+    texts_ = cache.get();
+  }
 
   void draw(const std::string& text, int px, std::uint32_t color, double x, double y) {
-    pango_font_description_set_absolute_size(font_, px * PANGO_SCALE);
-    pango_layout_set_font_description(layout_, font_);
-    pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+    PangoLayout* layout = texts_->get(text, px);
     set_rgb(cr_, color);
     cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, layout_);
+    pango_cairo_show_layout(cr_, layout);
   }
 
  private:
   cairo_t* cr_;
-  PangoLayout* layout_;
-  PangoFontDescription* font_;
+  ShapedTexts* texts_;
 };
 
 }  // namespace
@@ -79,7 +124,7 @@ void paint_document(const Document& document, cairo_t* cr) {
     cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     cairo_fill(cr);
   }
-  TextPainter text(cr);
+  TextPainter text(cr, layout.shaped_texts());
   for (const auto& d : layout.decorations()) {
     const LayoutBox& b = TreeAccess::box(*const_cast<Element*>(d.element));
     if (!b.present || !visible(b.y, b.height)) continue;

@@ -71,20 +71,32 @@ void write_end_tag(const Element& e, std::string& out) {
   out.push_back('>');
 }
 
+// An element whose markup is at least this long keeps it once written, so that the markup of
+// a large page made again after a small change walks only the part that changed.
+constexpr std::size_t kKeptMarkupBytes = 4096;
+
 // Writes the children of e, and their children, in a loop with its own stack: no depth of
-// nesting can exhaust the thread's stack.
+// nesting can exhaust the thread's stack. An unchanged element that kept its markup is copied.
 void serialize_children(const Element& e, std::string& out) {
   struct Frame {
     const Element* element;
     std::size_t next;
     bool raw;
+    std::size_t begin;      // where the element's start tag begins in `out`
+    std::size_t start_tag;  // and its length
   };
-  std::vector<Frame> stack{{&e, 0, e.holds_raw_text()}};
+  std::vector<Frame> stack{{&e, 0, e.holds_raw_text(), 0, 0}};
   while (!stack.empty()) {
     Frame& f = stack.back();
     const auto& kids = f.element->child_nodes();
     if (f.next == kids.size()) {
-      if (stack.size() > 1) write_end_tag(*f.element, out);
+      if (stack.size() > 1) {
+        write_end_tag(*f.element, out);
+        const std::size_t length = out.size() - f.begin;
+        if (length >= kKeptMarkupBytes) {
+          f.element->keep_outer_utf8(std::string_view(out).substr(f.begin, length), f.start_tag);
+        }
+      }
       stack.pop_back();
       continue;
     }
@@ -106,8 +118,15 @@ void serialize_children(const Element& e, std::string& out) {
         break;
       case NodeType::element: {
         const auto& ce = static_cast<const Element&>(child);
+        if (const std::string* kept = ce.kept_outer_utf8()) {
+          out.append(*kept);
+          break;
+        }
+        const std::size_t begin = out.size();
         write_start_tag(ce, out);
-        if (!ce.is_void()) stack.push_back({&ce, 0, ce.holds_raw_text()});
+        if (!ce.is_void()) {
+          stack.push_back({&ce, 0, ce.holds_raw_text(), begin, out.size() - begin});
+        }
         break;
       }
     }
