@@ -72,8 +72,11 @@ void write_end_tag(const Element& e, std::string& out) {
 }
 
 // An element whose markup is at least this long keeps it once written, so that the markup of
-// a large page made again after a small change walks only the part that changed.
+// a large page made again after a small change walks only the part that changed. Only the two
+// levels below the element serialized keep theirs: deeper copies would make deep nesting cost
+// its depth times its size.
 constexpr std::size_t kKeptMarkupBytes = 4096;
+constexpr std::size_t kKeptMarkupLevels = 2;
 
 // Writes the children of e, and their children, in a loop with its own stack: no depth of
 // nesting can exhaust the thread's stack. An unchanged element that kept its markup is copied.
@@ -93,7 +96,7 @@ void serialize_children(const Element& e, std::string& out) {
       if (stack.size() > 1) {
         write_end_tag(*f.element, out);
         const std::size_t length = out.size() - f.begin;
-        if (length >= kKeptMarkupBytes) {
+        if (length >= kKeptMarkupBytes && stack.size() - 1 <= kKeptMarkupLevels) {
           f.element->keep_outer_utf8(std::string_view(out).substr(f.begin, length), f.start_tag);
         }
       }
