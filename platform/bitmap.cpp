@@ -4,16 +4,50 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include <cairo.h>
 
 namespace platform {
 
+namespace {
+
+// Bitmaps of at least this many pixels hand their memory on when they go.
+constexpr std::size_t kSparePixels = 256 * 1024;
+
+// The memory of the last large bitmap that went, for the next one of about its size: a capture
+// every few seconds would otherwise have fresh memory mapped, faulted in and zeroed each time.
+// (Never destroyed, so that bitmaps going at exit find it; the desktop has one thread.)
+std::vector<std::uint32_t>& spare_pixels() {
+  static auto* spare = new std::vector<std::uint32_t>();
+  return *spare;
+}
+
+// `n` black pixels.
+std::vector<std::uint32_t> black_pixels(std::size_t n) {
+  std::vector<std::uint32_t>& spare = spare_pixels();
+  if (n >= kSparePixels && spare.capacity() >= n && spare.capacity() / 2 <= n) {
+    std::vector<std::uint32_t> pixels = std::move(spare);
+    spare = {};
+    pixels.assign(n, 0);
+    return pixels;
+  }
+  return std::vector<std::uint32_t>(n, 0);
+}
+
+void keep_spare(std::vector<std::uint32_t>&& pixels) {
+  if (pixels.capacity() >= kSparePixels) spare_pixels() = std::move(pixels);
+}
+
+}  // namespace
+
 Bitmap::Bitmap(int width, int height, std::uint32_t fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * height_) {
+      pixels_(black_pixels(static_cast<std::size_t>(width_) * height_)) {
   if (fill != 0) fill_pixels(pixels_.data(), pixels_.size(), fill);
 }
+
+Bitmap::~Bitmap() { keep_spare(std::move(pixels_)); }
 
 void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t value) {
   // wchar_t is a 32-bit unsigned-compatible unit here, and the C library's wide memset is
@@ -26,12 +60,13 @@ void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t value) {
 void Bitmap::set_size(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  std::vector<std::uint32_t> next(static_cast<std::size_t>(width) * height, 0);
+  std::vector<std::uint32_t> next = black_pixels(static_cast<std::size_t>(width) * height);
   const int w = std::min(width, width_), h = std::min(height, height_);
   for (int y = 0; y < h; ++y) std::copy_n(row(y), w, next.data() + static_cast<std::size_t>(y) * width);
   width_ = width;
   height_ = height;
-  pixels_ = std::move(next);
+  std::swap(pixels_, next);
+  keep_spare(std::move(next));
 }
 
 std::uint32_t Bitmap::pixel(int x, int y) const {

@@ -14,6 +14,11 @@ class Bitmap {
  public:
   Bitmap() = default;
   Bitmap(int width, int height, std::uint32_t fill = 0);
+  Bitmap(const Bitmap&) = default;
+  Bitmap(Bitmap&&) = default;
+  Bitmap& operator=(const Bitmap&) = default;
+  Bitmap& operator=(Bitmap&&) = default;
+  ~Bitmap();
 
   int width() const { return width_; }
   int height() const { return height_; }
