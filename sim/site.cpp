@@ -283,6 +283,25 @@ std::string Site::common(std::string_view name, TemplateVars vars) const {
   return templates_.render(name, vars);
 }
 
+std::string Site::common_filled_last(std::string_view name, TemplateVars vars, const std::string& last,
+                                     const std::string& bare,
+                                     const std::function<std::string(std::size_t)>& fill) const {
+  // A marker no page holds stands in the hole while the rest is rendered.
+  static const std::string kMarker = "\x01\x02filled last\x02\x01";
+  vars[last] = kMarker;
+  std::string page = common(name, vars);
+  const std::size_t at = page.find(kMarker);
+  if (at == std::string::npos || page.find(kMarker, at + 1) != std::string::npos) {
+    // Not exactly one hole: render it the long way.
+    vars[last] = bare;
+    const std::size_t bare_size = common(name, vars).size();
+    vars[last] = fill(bare_size);
+    return common(name, std::move(vars));
+  }
+  page.replace(at, kMarker.size(), fill(page.size() - kMarker.size() + bare.size()));
+  return page;
+}
+
 Site::Page Site::generate(const std::string& address) const {
   Page page;
   const std::optional<Url> url = parse_url(address);
@@ -500,10 +519,11 @@ std::string Site::render_search_page(std::string_view keyword, int offset, int r
                        {"pager", pager},
                        {"page_data", head + "[]}"}};
   if (pad_to_bytes == 0 || end <= offset) return common("search", std::move(vars));
-  const std::size_t bare = common("search", vars).size();
-  const std::size_t room = pad_to_bytes > bare ? pad_to_bytes - bare + head.size() + 3 : 0;
-  vars["page_data"] = script_data(head, room, entry);
-  return common("search", std::move(vars));
+  const std::string bare_data = vars["page_data"];
+  return common_filled_last("search", std::move(vars), "page_data", bare_data, [&](std::size_t bare) {
+    const std::size_t room = pad_to_bytes > bare ? pad_to_bytes - bare + head.size() + 3 : 0;
+    return script_data(head, room, entry);
+  });
 }
 
 std::string Site::render_item(const Item& item) const {
@@ -631,17 +651,18 @@ std::string Site::render_item(const Item& item, int bulk_elements, std::size_t p
   if (pad_to_bytes == 0) return common("item", std::move(vars));
   // Inert data for the page's own scripts (its picture and option lists): as much as brings
   // the page to its size.
-  const std::size_t bare = common("item", vars).size();
   const std::string open = "<script type=\"text/javascript\">var g_item_data = ";
   const std::string close = ";</script>";
   const std::string head = "{\"itemId\":\"" + id + "\",\"skus\":";
-  const std::size_t room = pad_to_bytes > bare + open.size() + close.size() ? pad_to_bytes - bare - open.size() - close.size() : 0;
-  vars["item_data"] = open + script_data(head, room, [&](int n) {
-    return "{\"skuId\":\"" + id + std::to_string(1000 + n) + "\",\"price\":\"" + item.price + "\",\"stock\":" +
-           std::to_string((n * 7 + 3) % 200) + ",\"pic\":\"//img.taobao.com/sku/" + id + "_" + std::to_string(n % 12) +
-           ".jpg\",\"names\":\"" + js_escape(kSkuNames[n % kSkuNames.size()]) + "\"}";
-  }) + close;
-  return common("item", std::move(vars));
+  const std::string bare_data = vars["item_data"];
+  return common_filled_last("item", std::move(vars), "item_data", bare_data, [&](std::size_t bare) {
+    const std::size_t room = pad_to_bytes > bare + open.size() + close.size() ? pad_to_bytes - bare - open.size() - close.size() : 0;
+    return open + script_data(head, room, [&](int n) {
+      return "{\"skuId\":\"" + id + std::to_string(1000 + n) + "\",\"price\":\"" + item.price + "\",\"stock\":" +
+             std::to_string((n * 7 + 3) % 200) + ",\"pic\":\"//img.taobao.com/sku/" + id + "_" + std::to_string(n % 12) +
+             ".jpg\",\"names\":\"" + js_escape(kSkuNames[n % kSkuNames.size()]) + "\"}";
+    }) + close;
+  });
 }
 
 std::string Site::render_frame(const std::string& host, const std::string& path) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -131,6 +132,11 @@ class Site : public web::PageSource {
   std::string render_favorite(const std::string& path) const;
   std::string render_not_found(const std::string& address, bool item_host) const;
   std::string common(std::string_view name, TemplateVars vars) const;
+  // common(name, vars) with the hole `last` holding what `fill` gives for the size the page has
+  // with `bare` in that hole (for padding a page to a size): rendered once, not twice.
+  std::string common_filled_last(std::string_view name, TemplateVars vars, const std::string& last,
+                                 const std::string& bare,
+                                 const std::function<std::string(std::size_t)>& fill) const;
   void apply_faults(const std::string& address, Page& page, std::string& applied);
 
   Catalog catalog_;

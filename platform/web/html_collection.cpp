@@ -58,7 +58,8 @@ int HtmlCollection::length() const {
 
 ElementPtr HtmlCollection::item(int index) const {
   refresh();
-  if (index < 0 || index >= length()) return nullptr;
+  const int count = static_cast<int>(use_filtered_ ? filtered_.size() : end_ - begin_);
+  if (index < 0 || index >= count) return nullptr;
   Element* e = use_filtered_ ? filtered_[static_cast<std::size_t>(index)]
                              : document_->element_order()[begin_ + static_cast<std::uint32_t>(index)];
   return std::static_pointer_cast<Element>(e->shared_from_this());
