@@ -281,33 +281,40 @@ std::string gbk_to_utf8(std::string_view gbk) {
 }
 
 std::string utf8_to_gbk(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+  // A character never takes more bytes in GBK than in UTF-8: the text is written in place into
+  // room for the whole input and cut to size at the end.
+  std::string out(utf8.size(), '\0');
+  char* w = out.data();
   GbkTable& table = gbk_table();
   std::size_t i = 0;
   for (;;) {
     const std::size_t run = ascii_run_end(utf8, i);
-    out.append(utf8.data() + i, run - i);
+    if (run > i) std::memcpy(w, utf8.data() + i, run - i);
+    w += run - i;
     i = run;
-    if (i == utf8.size()) return out;
+    if (i == utf8.size()) {
+      out.resize(static_cast<std::size_t>(w - out.data()));
+      return out;
+    }
     char32_t cp = 0;
     const std::size_t len = utf8_sequence_at(utf8, i, cp);
     if (len == 0) break;  // ill-formed: iconv's path decides what one bad character spans
     if (cp > 0xFFFF) {
-      out.push_back('?');  // GBK has nothing beyond the Basic Multilingual Plane
+      *w++ = '?';  // GBK has nothing beyond the Basic Multilingual Plane
     } else {
       const std::uint16_t code = table.encode(cp, utf8.substr(i, len));
       if (code == GbkTable::kLacks) {
-        out.push_back('?');
+        *w++ = '?';
       } else if (code < 0x100) {
-        out.push_back(static_cast<char>(code));
+        *w++ = static_cast<char>(code);
       } else {
-        out.push_back(static_cast<char>(code >> 8));
-        out.push_back(static_cast<char>(code & 0xFF));
+        *w++ = static_cast<char>(code >> 8);
+        *w++ = static_cast<char>(code & 0xFF);
       }
     }
     i += len;
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
   to_gbk().run(utf8.substr(i), utf8_sequence_length, out);
   return out;
 }
