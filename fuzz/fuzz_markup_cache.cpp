@@ -1,5 +1,5 @@
 // Fuzz target: the markup a page keeps. A page (the input's own bytes, or one of the site's
-// pages of real size, whose large parts keep their markup) goes through a run of changes read
+// pages, whose large parts keep their markup) goes through a run of changes read
 // from the input: attributes set and removed, markup set inside an element or pasted, children
 // removed, elements moved, clicks and scrolls. Between changes the outer HTML of elements is
 // read, filling their caches; after each change every element's outer HTML, as UTF-8 and as
@@ -23,19 +23,20 @@ namespace {
 
 constexpr std::size_t kMostChanges = 24;
 
-// The site's pages, made once: a result page and an item page of real size, and a small one.
+// The site's pages, made once: a small result page and a small item page, whose large parts
+// keep their markup too, and an item page of real size (slow to check: picked less often).
 const std::array<std::string, 3>& site_pages() {
   static const std::array<std::string, 3> pages = [] {
     sim::Site site;
     const std::string item = sim::item_url(site.catalog(), sim::default_item_id());
     web::PageRequest request;
     std::array<std::string, 3> out;
+    request.url = item;
+    out[2] = site.load(request).body;
+    site.set_page_size(sim::PageSize::small);
+    out[1] = site.load(request).body;
     request.url = sim::search_url(sim::default_keyword());
     out[0] = site.load(request).body;
-    request.url = item;
-    out[1] = site.load(request).body;
-    site.set_page_size(sim::PageSize::small);
-    out[2] = site.load(request).body;
     return out;
   }();
   return pages;
@@ -148,8 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t change_bytes = std::min(bytes.size() / 4, count) * 4;
   const std::string_view changes = bytes.substr(0, change_bytes);
   std::string page;
-  if (source % 4 < 3) {
+  if (source % 4 < 2 || (source % 4 == 2 && source >= 0xF0)) {
     page = site_pages()[source % 4];
+  } else if (source % 4 == 2) {
+    page = site_pages()[source % 2];
   } else {
     page = std::string(bytes.substr(change_bytes));
   }

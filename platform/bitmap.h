@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -15,9 +16,23 @@ class Bitmap {
   Bitmap() = default;
   Bitmap(int width, int height, std::uint32_t fill = 0);
   Bitmap(const Bitmap&) = default;
-  Bitmap(Bitmap&&) = default;
+  // A bitmap moved from is empty, so that its size never claims pixels it no longer has.
+  Bitmap(Bitmap&& other) noexcept
+      : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
+    other.width_ = other.height_ = 0;
+    other.pixels_.clear();
+  }
   Bitmap& operator=(const Bitmap&) = default;
-  Bitmap& operator=(Bitmap&&) = default;
+  Bitmap& operator=(Bitmap&& other) noexcept {
+    if (this != &other) {
+      width_ = other.width_;
+      height_ = other.height_;
+      pixels_ = std::move(other.pixels_);
+      other.width_ = other.height_ = 0;
+      other.pixels_.clear();
+    }
+    return *this;
+  }
   ~Bitmap();
 
   int width() const { return width_; }

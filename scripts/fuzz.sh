@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer in build-fuzz/ and runs one of them.
 #   scripts/fuzz.sh TARGET [SECONDS] [libFuzzer option...]
-# TARGET is one of fuzz_settings fuzz_gbk_text fuzz_html fuzz_layout fuzz_jpeg fuzz_bmp fuzz_scenario.
+# TARGET is one of fuzz_settings fuzz_gbk_text fuzz_html fuzz_layout fuzz_jpeg fuzz_bmp fuzz_scenario
+# fuzz_markup_cache.
 # New inputs go to build-fuzz/corpus/TARGET (the committed seeds in fuzz/corpus/TARGET stay
 # as they are); a finding is written to build-fuzz/findings/ and stops the run.
 set -euo pipefail

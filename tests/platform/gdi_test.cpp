@@ -122,4 +122,21 @@ TEST(BitmapCopy, ClipsAtEveryEdgeAsAPixelByPixelCopyWould) {
   }
 }
 
+// A bitmap handed on (to the clipboard, say) leaves an empty one behind, never a size without
+// pixels that a later copy or paint would read past.
+TEST(BitmapMove, LeavesTheBitmapMovedFromEmpty) {
+  platform::Bitmap a(640, 480, 0x102030);
+  platform::Bitmap b(std::move(a));
+  EXPECT_TRUE(a.empty());  // NOLINT(bugprone-use-after-move): what is left is the point
+  EXPECT_EQ(a.pixels().size(), 0u);
+  EXPECT_EQ(b.pixel(639, 479), 0x102030u);
+  platform::Bitmap c(2, 2);
+  c = std::move(b);
+  EXPECT_TRUE(b.empty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(c.width(), 640);
+  platform::Bitmap d(3, 3, 0xFFFFFF);
+  d.copy_from(b, 0, 0, 3, 3, 0, 0);  // an empty source reads black
+  EXPECT_EQ(d.pixel(1, 1), 0u);
+}
+
 }  // namespace
