@@ -2,12 +2,12 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/text.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +23,14 @@ std::string host_bytes(const fs::path& p) {
 class Files : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "velmira-drive-XXXXXX";
-    root_ = mkdtemp(pattern.data());
     platform::reset_files();
     platform::set_drive_root(root_.string());
   }
   void TearDown() override {
     platform::reset_files();
-    fs::remove_all(root_);
   }
-  fs::path root_;
+  const ScratchDir scratch_;
+  const fs::path root_ = scratch_.path();
 };
 
 TEST_F(Files, FullPathNames) {

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -218,8 +219,8 @@ TEST(Image, PngRoundTripAndFormatSniffing) {
   std::string png, error;
   ASSERT_TRUE(platform::encode_png(original, png, error)) << error;
 
-  std::string dir_pattern = testing::TempDir() + "velmira-image-XXXXXX";
-  const fs::path dir = mkdtemp(dir_pattern.data());
+  const ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   const std::string png_path = (dir / "shot.png").string();
   const std::string bmp_path = (dir / "bar.bmp").string();
   ASSERT_TRUE(platform::save_png_file(original, png_path, error)) << error;
@@ -241,7 +242,6 @@ TEST(Image, PngRoundTripAndFormatSniffing) {
   EXPECT_FALSE(platform::decode_png(png.substr(0, png.size() / 2), out, error));
   EXPECT_FALSE(platform::load_image_file((dir / "none.png").string(), out, error));
   EXPECT_TRUE(out.empty());
-  fs::remove_all(dir);
 }
 
 }  // namespace

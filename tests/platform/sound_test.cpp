@@ -2,13 +2,13 @@
 #include "platform/sound.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,8 +19,6 @@ std::string gbk(const char* utf8) { return text::utf8_to_gbk(utf8); }
 class Sound : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "velmira-drive-XXXXXX";
-    root_ = mkdtemp(pattern.data());
     platform::reset_files();
     platform::reset_clock();
     platform::reset_sound();
@@ -32,10 +30,10 @@ class Sound : public testing::Test {
   void TearDown() override {
     platform::reset_sound();
     platform::reset_files();
-    fs::remove_all(root_);
   }
 
-  fs::path root_;
+  const ScratchDir scratch_;
+  const fs::path root_ = scratch_.path();
   const std::string long_ = gbk(".\\语音文件\\软件启动运行.wav");
   const std::string short_ = gbk(".\\语音文件\\截图.wav");
 };
