@@ -71,6 +71,20 @@ void write_end_tag(const Element& e, std::string& out) {
   out.push_back('>');
 }
 
+// A text or comment node: text inside an element that holds raw text stands as it is.
+void write_character_data(const Node& node, bool in_raw_text, std::string& out) {
+  const auto& data = static_cast<const CharacterData&>(node).data();
+  if (node.type() == NodeType::comment) {
+    out.append("<!--");
+    out.append(data);
+    out.append("-->");
+  } else if (in_raw_text) {
+    out.append(data);
+  } else {
+    escape(data, false, out);
+  }
+}
+
 // An element whose markup is at least this long keeps it once written, so that the markup of
 // a large page made again after a small change walks only the part that changed. Only the two
 // levels below the element serialized keep theirs: deeper copies would make deep nesting cost
@@ -105,19 +119,9 @@ void serialize_children(const Element& e, std::string& out) {
     }
     const Node& child = *kids[f.next++];
     switch (child.type()) {
-      case NodeType::text: {
-        const auto& data = static_cast<const CharacterData&>(child).data();
-        if (f.raw) {
-          out.append(data);
-        } else {
-          escape(data, false, out);
-        }
-        break;
-      }
+      case NodeType::text:
       case NodeType::comment:
-        out.append("<!--");
-        out.append(static_cast<const CharacterData&>(child).data());
-        out.append("-->");
+        write_character_data(child, f.raw, out);
         break;
       case NodeType::element: {
         const auto& ce = static_cast<const Element&>(child);
@@ -158,29 +162,13 @@ bool is_void_element(std::string_view n) {
 }
 
 void serialize_outer(const Node& node, std::string& out) {
-  switch (node.type()) {
-    case NodeType::text: {
-      const auto& data = static_cast<const CharacterData&>(node).data();
-      if (node.parent() && node.parent()->holds_raw_text()) {
-        out.append(data);
-      } else {
-        escape(data, false, out);
-      }
-      return;
-    }
-    case NodeType::comment:
-      out.append("<!--");
-      out.append(static_cast<const CharacterData&>(node).data());
-      out.append("-->");
-      return;
-    case NodeType::element:
-      break;
+  if (node.type() != NodeType::element) {
+    write_character_data(node, node.parent() && node.parent()->holds_raw_text(), out);
+    return;
   }
   const auto& e = static_cast<const Element&>(node);
   write_start_tag(e, out);
-  if (e.is_void()) return;
-  serialize_children(e, out);
-  write_end_tag(e, out);
+  serialize_rest(e, out);
 }
 
 void serialize_start_tag(const Element& element, std::string& out) { write_start_tag(element, out); }
