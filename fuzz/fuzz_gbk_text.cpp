@@ -30,10 +30,10 @@ void check_case_folding(std::string_view s) {
 
 void check_conversions(std::string_view s) {
   const std::string utf8 = text::gbk_to_utf8(s);
-  fuzz::check(fuzz::is_valid_utf8(utf8), "GBK converts to valid UTF-8");
+  fuzz::check(text::is_valid_utf8(utf8), "GBK converts to valid UTF-8");
   const std::string gbk = text::utf8_to_gbk(s);
   const std::string back = text::gbk_to_utf8(gbk);
-  fuzz::check(fuzz::is_valid_utf8(back), "converted GBK converts back to valid UTF-8");
+  fuzz::check(text::is_valid_utf8(back), "converted GBK converts back to valid UTF-8");
   // What came out of a conversion goes through the next round trip unchanged.
   fuzz::check(text::utf8_to_gbk(back) == gbk, "GBK from UTF-8 survives a round trip");
 }

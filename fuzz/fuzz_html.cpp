@@ -33,7 +33,7 @@ void read_every_element(const web::Document& document) {
     if (budget == 0) break;
     const std::string outer = element->outerHTML_utf8();
     budget -= std::min(budget, outer.size());
-    fuzz::check(fuzz::is_valid_utf8(outer), "serialized markup is valid UTF-8");
+    fuzz::check(text::is_valid_utf8(outer), "serialized markup is valid UTF-8");
     const std::string outer_gbk = element->outerHTML();
     if (text::to_lower(element->tagName()) != "a") continue;
     (void)IsItemLink(outer_gbk);

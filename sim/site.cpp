@@ -182,7 +182,7 @@ void Site::opened_outside(const std::string& url) {
 void Site::add_fault(FaultRule rule) { faults_.push_back(std::move(rule)); }
 
 void Site::add_saved_page(std::string address, std::string body, std::string content_type) {
-  if (!is_valid_utf8(body)) body = text::gbk_to_utf8(body);
+  if (!text::is_valid_utf8(body)) body = text::gbk_to_utf8(body);
   saved_.push_back(Saved{text::to_lower(address), std::move(body), std::move(content_type)});
 }
 
@@ -342,7 +342,7 @@ Site::Page Site::generate(const std::string& address) const {
   }
   if (host == kSearchHost && (path == "/search" || path == "/search.htm")) {
     std::string keyword = query_value(params, "q").value_or("");
-    if (!is_valid_utf8(keyword)) keyword = text::gbk_to_utf8(keyword);  // a GBK-encoded form
+    if (!text::is_valid_utf8(keyword)) keyword = text::gbk_to_utf8(keyword);  // a GBK-encoded form
     int offset = 0;
     if (const auto s = query_value(params, "s")) {
       try {

@@ -33,7 +33,6 @@ std::string percent_decode(std::string_view s, bool plus_is_blank);
 // Encodes everything but unreserved ASCII, byte by byte (UTF-8 text gives UTF-8 escapes).
 std::string percent_encode(std::string_view s);
 
-bool is_valid_utf8(std::string_view s);
 // Text for HTML content and double-quoted attribute values.
 std::string html_escape(std::string_view s);
 

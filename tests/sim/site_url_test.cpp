@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
 #include "sim/site.h"
 
 namespace {
@@ -45,9 +46,9 @@ TEST(SiteUrl, QueryKeysDecodeAndTheLastOccurrenceWins) {
   EXPECT_FALSE(sim::query_value(p, "missing"));
   EXPECT_EQ(sim::percent_decode(sim::percent_encode("连衣裙 a&b=c"), false), "连衣裙 a&b=c");
   EXPECT_EQ(sim::html_escape("<a href=\"x&y\">"), "&lt;a href=&quot;x&amp;y&quot;&gt;");
-  EXPECT_TRUE(sim::is_valid_utf8("淘宝"));
-  EXPECT_FALSE(sim::is_valid_utf8("\xcc\xd4\xb1\xa6"));  // the same in GBK
-  EXPECT_FALSE(sim::is_valid_utf8("\xe6\xb7"));          // cut off
+  EXPECT_TRUE(text::is_valid_utf8("淘宝"));
+  EXPECT_FALSE(text::is_valid_utf8("\xcc\xd4\xb1\xa6"));  // the same in GBK
+  EXPECT_FALSE(text::is_valid_utf8("\xe6\xb7"));          // cut off
 }
 
 TEST(SiteUrl, AddressPatterns) {
