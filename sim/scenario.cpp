@@ -173,6 +173,11 @@ class Reader {
     if (!j.is_array()) fail(path, "expected a list");
     return j;
   }
+  // Calls read(element, its path) for each element of a list.
+  template <typename Read>
+  void each(const json& list, const std::string& path, Read&& read) const {
+    for (std::size_t i = 0; i < array(list, path).size(); ++i) read(list[i], element(path, i));
+  }
 
  private:
   PositionIndex index_;
@@ -223,9 +228,7 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
             "latency_ms", "favourite_needs_login"});
   if (const json* v = r.get(j, "shops")) {
     const std::string p = Reader::child(path, "shops");
-    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
-      const std::string e = Reader::element(p, i);
-      const json& o = (*v)[i];
+    r.each(*v, p, [&](const json& o, const std::string& e) {
       r.object(o, e, {"name", "tmall", "location"});
       SiteSpec::ShopSpec shop;
       if (!r.get(o, "name")) r.fail(e, "a shop needs a \"name\"");
@@ -234,13 +237,11 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       if (const json* t = r.get(o, "location"))
         shop.location = r.string(*t, Reader::child(e, "location"));
       s.shops.push_back(shop);
-    }
+    });
   }
   if (const json* v = r.get(j, "items")) {
     const std::string p = Reader::child(path, "items");
-    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
-      const std::string e = Reader::element(p, i);
-      const json& o = (*v)[i];
+    r.each(*v, p, [&](const json& o, const std::string& e) {
       r.object(o, e, {"shop", "title", "price", "reviews", "deals", "id"});
       SiteSpec::ItemSpec item;
       if (!r.get(o, "shop") || !r.get(o, "title"))
@@ -257,13 +258,11 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
         item.deals = static_cast<int>(r.integer(*t, Reader::child(e, "deals"), 0, 100000000));
       if (const json* t = r.get(o, "id")) item.id = r.unsigned_integer(*t, Reader::child(e, "id"));
       s.items.push_back(item);
-    }
+    });
   }
   if (const json* v = r.get(j, "keywords")) {
     const std::string p = Reader::child(path, "keywords");
-    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
-      const std::string e = Reader::element(p, i);
-      const json& o = (*v)[i];
+    r.each(*v, p, [&](const json& o, const std::string& e) {
       r.object(o, e, {"text", "pages"});
       if (!r.get(o, "text")) r.fail(e, "a keyword needs a \"text\"");
       SiteSpec::KeywordSpec k;
@@ -271,13 +270,11 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       if (const json* t = r.get(o, "pages"))
         k.pages = static_cast<int>(r.integer(*t, Reader::child(e, "pages"), 1, 100));
       s.keywords.push_back(k);
-    }
+    });
   }
   if (const json* v = r.get(j, "place")) {
     const std::string p = Reader::child(path, "place");
-    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
-      const std::string e = Reader::element(p, i);
-      const json& o = (*v)[i];
+    r.each(*v, p, [&](const json& o, const std::string& e) {
       r.object(o, e, {"keyword", "item", "page", "position"});
       if (!r.get(o, "keyword") || !r.get(o, "item"))
         r.fail(e, "a placement needs a \"keyword\" and an \"item\" (its id)");
@@ -290,7 +287,7 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
         pl.position =
             static_cast<int>(r.integer(*t, Reader::child(e, "position"), 0, kPageSize - 1));
       s.placements.push_back(pl);
-    }
+    });
   }
   if (const json* v = r.get(j, "page_size")) {
     const std::string p = Reader::child(path, "page_size");
@@ -317,9 +314,7 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
 
 std::vector<ChatWindowSpec> read_chats(const Reader& r, const json& j, const std::string& path) {
   std::vector<ChatWindowSpec> out;
-  for (std::size_t i = 0; i < r.array(j, path).size(); ++i) {
-    const std::string e = Reader::element(path, i);
-    const json& o = j[i];
+  r.each(j, path, [&](const json& o, const std::string& e) {
     r.object(o, e, {"kind", "name", "title", "rect", "minimized", "refuses_front", "open"});
     ChatWindowSpec c;
     if (!r.get(o, "kind") || !r.get(o, "name"))
@@ -345,7 +340,7 @@ std::vector<ChatWindowSpec> read_chats(const Reader& r, const json& j, const std
       c.refuses_front = r.boolean(*v, Reader::child(e, "refuses_front"));
     if (const json* v = r.get(o, "open")) c.open = r.boolean(*v, Reader::child(e, "open"));
     out.push_back(c);
-  }
+  });
   return out;
 }
 
@@ -370,9 +365,7 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
       {"close", K::close},   {"minimize", K::minimize}, {"open", K::open},
       {"fault", K::fault}};
   std::vector<UserAction> out;
-  for (std::size_t i = 0; i < r.array(j, path).size(); ++i) {
-    const std::string e = Reader::element(path, i);
-    const json& o = j[i];
+  r.each(j, path, [&](const json& o, const std::string& e) {
     r.object(o, e,
              {"at", "do", "form", "control", "text", "pick", "keys", "button", "chat", "window",
               "knob", "on"});
@@ -470,7 +463,7 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
         break;
     }
     out.push_back(a);
-  }
+  });
   return out;
 }
 
@@ -479,9 +472,7 @@ void read_faults(const Reader& r, const json& j, const std::string& path, FaultS
            {"pages", "stalled_pages", "dom_errors", "clipboard_fails", "read_only_settings"});
   if (const json* v = r.get(j, "pages")) {
     const std::string p = Reader::child(path, "pages");
-    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
-      const std::string e = Reader::element(p, i);
-      const json& o = (*v)[i];
+    r.each(*v, p, [&](const json& o, const std::string& e) {
       r.object(o, e, {"match", "fault", "extra_ms", "times"});
       if (!r.get(o, "match") || !r.get(o, "fault"))
         r.fail(e, "a page fault needs \"match\" and \"fault\"");
@@ -499,22 +490,20 @@ void read_faults(const Reader& r, const json& j, const std::string& path, FaultS
       if (const json* t = r.get(o, "times"))
         rule.times = static_cast<int>(r.integer(*t, Reader::child(e, "times"), -1, 1000000));
       f.pages.push_back(rule);
-    }
+    });
   }
   if (const json* v = r.get(j, "stalled_pages")) {
     const std::string p = Reader::child(path, "stalled_pages");
-    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i)
-      f.stalled_pages.push_back(r.string((*v)[i], Reader::element(p, i)));
+    r.each(*v, p,
+           [&](const json& o, const std::string& e) { f.stalled_pages.push_back(r.string(o, e)); });
   }
   if (const json* v = r.get(j, "dom_errors")) {
     // A pattern alone: every DOM call on the page fails; with "at" and "for_ms": only then.
     const std::string p = Reader::child(path, "dom_errors");
-    for (std::size_t i = 0; i < r.array(*v, p).size(); ++i) {
-      const std::string e = Reader::element(p, i);
-      const json& o = (*v)[i];
+    r.each(*v, p, [&](const json& o, const std::string& e) {
       if (!o.is_object()) {
         f.dom_errors.push_back(r.string(o, e));
-        continue;
+        return;
       }
       r.object(o, e, {"match", "at", "for_ms"});
       if (!r.get(o, "match") || !r.get(o, "at") || !r.get(o, "for_ms"))
@@ -525,7 +514,7 @@ void read_faults(const Reader& r, const json& j, const std::string& path, FaultS
       w.for_ms = static_cast<std::uint64_t>(
           r.integer(o["for_ms"], Reader::child(e, "for_ms"), 1, 3600000));
       f.dom_error_windows.push_back(w);
-    }
+    });
   }
   if (const json* v = r.get(j, "clipboard_fails"))
     f.clipboard_fails = r.boolean(*v, Reader::child(path, "clipboard_fails"));
@@ -676,8 +665,8 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
   }
   if (const json* v = r.get(j, "canned_lines")) {
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < r.array(*v, "canned_lines").size(); ++i)
-      lines.push_back(r.string((*v)[i], Reader::element("canned_lines", i)));
+    r.each(*v, "canned_lines",
+           [&](const json& o, const std::string& e) { lines.push_back(r.string(o, e)); });
     s.canned_lines = lines;
   }
   if (const json* v = r.get(j, "chat_windows")) s.chat_windows = read_chats(r, *v, "chat_windows");
