@@ -15,11 +15,7 @@ TieWin_f::TieWin_f(vcl::TComponent* owner) : vcl::TForm(owner) {
   bind("btnGoClick", &TieWin_f::btnGoClick);
   bind("Button1Click", &TieWin_f::Button1Click);
   bind("timDocTimer", &TieWin_f::timDocTimer);
-  bind_handler("wbDocumentComplete",
-               shdocvw::TWebBrowserDocumentComplete(
-                   [this](vcl::TObject* s, const web::BrowserObjectPtr& p, const std::string& u) {
-                     wbDocumentComplete(s, p, u);
-                   }));
+  bind("wbDocumentComplete", &TieWin_f::wbDocumentComplete);
   on_message(WM_GETMINMAXINFO, &TieWin_f::WMGetMinMaxInfo);
   shdocvw::register_web_browser();
   load_form("ieWin.layout");
