@@ -137,6 +137,41 @@ void sides(std::string_view value, Apply apply) {
   for (int side = 0; side < 4; ++side) apply(side, parts[map[count - 1][side]]);
 }
 
+// The border shorthand: a width, a style and a colour in any order; a border without a width
+// or with the style none draws nothing.
+void border(std::string_view value, Style& s, int font_px) {
+  s.border_px = 0;
+  bool none = false;
+  std::optional<int> width;
+  std::uint32_t rgb = s.color;
+  std::size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && value[i] == ' ') ++i;
+    std::size_t j = i;
+    int depth = 0;  // an rgb() colour may hold blanks
+    while (j < value.size() && (value[j] != ' ' || depth > 0)) {
+      if (value[j] == '(') ++depth;
+      if (value[j] == ')') --depth;
+      ++j;
+    }
+    const std::string_view part = value.substr(i, j - i);
+    i = j;
+    if (part.empty()) continue;
+    if (part == "none" || part == "hidden") {
+      none = true;
+    } else if (auto c = colour(part)) {
+      rgb = *c;
+    } else if (auto w = length(part, font_px, 0)) {
+      width = w;
+    } else if (part == "thin") {
+      width = 1;
+    }
+  }
+  if (none || !width || *width <= 0) return;
+  s.border_px = *width;
+  s.border_color = rgb;
+}
+
 void declaration(std::string_view name, std::string_view value, Style& s, const Style& parent,
                  int cb_width) {
   const int f = s.font_px;
@@ -177,6 +212,10 @@ void declaration(std::string_view name, std::string_view value, Style& s, const 
     s.color = colour(v).value_or(s.color);
   } else if (name == "background-color" || name == "background") {
     if (auto c = colour(v)) s.background = c;
+  } else if (name == "overflow") {
+    s.clips = trim(v) == "hidden";
+  } else if (name == "border") {
+    border(v, s, f);
   } else {
     for (int side = 0; side < 4; ++side) {
       if (name == std::string("margin-") + side_names[side]) {
@@ -214,6 +253,7 @@ Style compute_style(const Element& e, const Style& parent, int cb_width) {
       if ((name == "font-size") == (pass == 0)) declaration(name, value, s, parent, cb_width);
     }
   }
+  for (int& side : s.padding) side += s.border_px;
   return s;
 }
 
