@@ -2,6 +2,7 @@
 #include "platform/web/style.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -137,12 +138,12 @@ void sides(std::string_view value, Apply apply) {
   for (int side = 0; side < 4; ++side) apply(side, parts[map[count - 1][side]]);
 }
 
-// The border shorthand: a width, a style and a colour in any order; a border without a width
-// or with the style none draws nothing.
+// The border shorthand: a width, a style and a colour in any order. Every style but none and
+// hidden draws as solid; without a style there is no border, without a width it is medium.
 void border(std::string_view value, Style& s, int font_px) {
   s.border_px = 0;
-  bool none = false;
-  std::optional<int> width;
+  bool drawn = false;
+  int width = 3;
   std::uint32_t rgb = s.color;
   std::size_t i = 0;
   while (i < value.size()) {
@@ -158,17 +159,21 @@ void border(std::string_view value, Style& s, int font_px) {
     i = j;
     if (part.empty()) continue;
     if (part == "none" || part == "hidden") {
-      none = true;
+      drawn = false;
+      break;
+    }
+    if (one_of(part, {"solid", "dotted", "dashed", "double", "groove", "ridge", "inset", "outset"})) {
+      drawn = true;
+    } else if (part == "thin" || part == "medium" || part == "thick") {
+      width = part == "thin" ? 1 : part == "medium" ? 3 : 5;
     } else if (auto c = colour(part)) {
       rgb = *c;
     } else if (auto w = length(part, font_px, 0)) {
-      width = w;
-    } else if (part == "thin") {
-      width = 1;
+      width = std::max(0, *w);
     }
   }
-  if (none || !width || *width <= 0) return;
-  s.border_px = *width;
+  if (!drawn || width == 0) return;
+  s.border_px = width;
   s.border_color = rgb;
 }
 
