@@ -461,14 +461,15 @@ class Flow {
       x += it.space_before;
       const int y = top + ascent - it.ascent;
       if (it.kind == Item::Kind::text) {
-        if (last && last_owner == it.owner && last->font_px == it.font_px && last->color == it.color &&
-            last->y == y && last->layer == it.layer && last->clip == it.clip) {
+        if (last && last_owner == it.owner && last->font_px == it.font_px &&
+            last->color == it.color && last->y == y && last->layer == it.layer &&
+            last->clip == it.clip) {
           if (it.space_before) last->text.push_back(' ');
           last->text += it.text;
           last->width = x + it.width - last->x;
         } else {
-          layout_.fragments_.push_back(
-              {x, y, it.width, it.height, std::move(it.text), it.font_px, it.color, it.layer, it.clip});
+          layout_.fragments_.push_back({x, y, it.width, it.height, std::move(it.text), it.font_px,
+                                        it.color, it.layer, it.clip});
           last = &layout_.fragments_.back();
           last_owner = it.owner;
         }
@@ -588,7 +589,8 @@ void Layout::order_painting(int layers) {
   paint_order_.resize(next.back());
   auto place = [&](const auto& records, PaintStep::Kind kind) {
     for (std::size_t i = 0; i < records.size(); ++i) {
-      paint_order_[next[static_cast<std::size_t>(records[i].layer)]++] = {kind, static_cast<std::uint32_t>(i)};
+      paint_order_[next[static_cast<std::size_t>(records[i].layer)]++] = {
+          kind, static_cast<std::uint32_t>(i)};
     }
   };
   place(fills_, PaintStep::Kind::fill);

@@ -108,7 +108,8 @@ struct Rect {
   }
   Rect meet(const Rect& r) const {
     const int left = std::max(x, r.x), top = std::max(y, r.y);
-    const int right = std::min(x + width, r.x + r.width), bottom = std::min(y + height, r.y + r.height);
+    const int right = std::min(x + width, r.x + r.width),
+              bottom = std::min(y + height, r.y + r.height);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
   }
 };
@@ -117,14 +118,24 @@ struct Rect {
 class PagePainter {
  public:
   PagePainter(cairo_t* cr, const Layout& layout, Rect view, std::vector<PaintRecord>* records)
-      : cr_(cr), layout_(layout), view_(view), records_(records), text_(cr, layout.shaped_texts()) {}
+      : cr_(cr),
+        layout_(layout),
+        view_(view),
+        records_(records),
+        text_(cr, layout.shaped_texts()) {}
 
   void paint() {
     for (const Layout::PaintStep& step : layout_.paint_order()) {
       switch (step.kind) {
-        case Layout::PaintStep::Kind::fill: fill(layout_.fills()[step.index]); break;
-        case Layout::PaintStep::Kind::decoration: decoration(layout_.decorations()[step.index]); break;
-        case Layout::PaintStep::Kind::text: text(layout_.fragments()[step.index]); break;
+        case Layout::PaintStep::Kind::fill:
+          fill(layout_.fills()[step.index]);
+          break;
+        case Layout::PaintStep::Kind::decoration:
+          decoration(layout_.decorations()[step.index]);
+          break;
+        case Layout::PaintStep::Kind::text:
+          text(layout_.fragments()[step.index]);
+          break;
       }
     }
   }
@@ -170,8 +181,9 @@ class PagePainter {
     }
     const int w = f.border_px;
     if (w > 0) {
-      for (const Rect side : {Rect{box.x, box.y, box.width, w}, Rect{box.x, box.y + box.height - w, box.width, w},
-                              Rect{box.x, box.y, w, box.height}, Rect{box.x + box.width - w, box.y, w, box.height}}) {
+      for (const Rect side :
+           {Rect{box.x, box.y, box.width, w}, Rect{box.x, box.y + box.height - w, box.width, w},
+            Rect{box.x, box.y, w, box.height}, Rect{box.x + box.width - w, box.y, w, box.height}}) {
         if (const Rect part = side.meet(area); !part.empty()) rectangle(part, f.border_color);
       }
     }
@@ -234,7 +246,9 @@ void paint_document(const Document& document, cairo_t* cr, std::vector<PaintReco
   }
   const Layout& layout = document.layout();
   cairo_translate(cr, -w.scroll_x(), -w.scroll_y());
-  PagePainter(cr, layout, {w.scroll_x(), w.scroll_y(), w.viewport_width(), w.viewport_height()}, records).paint();
+  PagePainter(cr, layout, {w.scroll_x(), w.scroll_y(), w.viewport_width(), w.viewport_height()},
+              records)
+      .paint();
   cairo_restore(cr);
 }
 

@@ -32,6 +32,7 @@ struct PaintRecord {
 // alt text, fields with their values, and the text, each cut to the boxes with overflow: hidden
 // around it, positioned boxes above the normal flow (Layout::PaintStep). With `records`, what
 // was drawn is appended to it in painting order, for checks of what covers what.
-void paint_document(const Document& document, cairo_t* cr, std::vector<PaintRecord>* records = nullptr);
+void paint_document(const Document& document, cairo_t* cr,
+                    std::vector<PaintRecord>* records = nullptr);
 
 }  // namespace web

@@ -1,6 +1,5 @@
 // Tag defaults and the inline style attribute: display, position, box sizes, font size, colours.
 #include "platform/web/style.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "platform/web/element.h"
 
 namespace web {
@@ -162,7 +162,8 @@ void border(std::string_view value, Style& s, int font_px) {
       drawn = false;
       break;
     }
-    if (one_of(part, {"solid", "dotted", "dashed", "double", "groove", "ridge", "inset", "outset"})) {
+    if (one_of(part,
+               {"solid", "dotted", "dashed", "double", "groove", "ridge", "inset", "outset"})) {
       drawn = true;
     } else if (part == "thin" || part == "medium" || part == "thick") {
       width = part == "thin" ? 1 : part == "medium" ? 3 : 5;

@@ -1,9 +1,8 @@
 // Every kind of page the site serves, painted as the browser window shows it from the top to the
 // foot: no run of text is painted over another, unless a positioned box with an opaque ground
 // (a dialog) lies over the earlier one and holds the later one.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
@@ -40,8 +39,8 @@ bool holds(const PaintRecord& outer, const PaintRecord& r) {
 }
 
 std::string describe(const PaintRecord& r) {
-  return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-         std::to_string(r.height) + ")";
+  return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) +
+         "x" + std::to_string(r.height) + ")";
 }
 
 // The first two text runs of one painting that overlap with nothing opaque painted between
@@ -50,14 +49,16 @@ std::optional<std::string> overdrawn_text(const std::vector<PaintRecord>& painte
   for (std::size_t later = 0; later < painted.size(); ++later) {
     if (painted[later].kind != PaintRecord::Kind::text) continue;
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      if (painted[earlier].kind != PaintRecord::Kind::text || overlap_area(painted[earlier], painted[later]) == 0)
+      if (painted[earlier].kind != PaintRecord::Kind::text ||
+          overlap_area(painted[earlier], painted[later]) == 0)
         continue;
       bool covered = false;
       for (std::size_t f = earlier + 1; f < later && !covered; ++f) {
         covered = painted[f].kind == PaintRecord::Kind::fill && holds(painted[f], painted[later]);
       }
       if (!covered) {
-        return "text " + describe(painted[later]) + " is painted over text " + describe(painted[earlier]);
+        return "text " + describe(painted[later]) + " is painted over text " +
+               describe(painted[earlier]);
       }
     }
   }
@@ -82,9 +83,10 @@ class SitePaint : public ::testing::TestWithParam<sim::PageSize> {
     site.set_page_size(GetParam());
     browser.set_source(&site);
     browser.set_size(kViewWidth, kViewHeight);
-    browser.set_on_document_complete([this](const web::BrowserObjectPtr& object, const std::string&) {
-      if (object == browser.Application()) ++completions;
-    });
+    browser.set_on_document_complete(
+        [this](const web::BrowserObjectPtr& object, const std::string&) {
+          if (object == browser.Application()) ++completions;
+        });
   }
   void TearDown() override {
     if (surface) cairo_surface_destroy(surface);
@@ -100,7 +102,8 @@ class SitePaint : public ::testing::TestWithParam<sim::PageSize> {
   web::ElementPtr by_class(const std::string& name) {
     const web::HtmlCollection all = doc().body()->all();
     for (int i = 0; i < all.length(); ++i) {
-      if (web::ElementPtr e = all.item(i); text::contains(text::gbk_to_utf8(e->className()), name)) return e;
+      if (web::ElementPtr e = all.item(i); text::contains(text::gbk_to_utf8(e->className()), name))
+        return e;
     }
     return nullptr;
   }
@@ -127,10 +130,13 @@ class SitePaint : public ::testing::TestWithParam<sim::PageSize> {
       cairo_t* cr = cairo_create(surface);
       web::paint_document(doc(), cr, &painted);
       cairo_destroy(cr);
-      texts += static_cast<int>(std::count_if(painted.begin(), painted.end(),
-                                              [](const PaintRecord& r) { return r.kind == PaintRecord::Kind::text; }));
+      texts +=
+          static_cast<int>(std::count_if(painted.begin(), painted.end(), [](const PaintRecord& r) {
+            return r.kind == PaintRecord::Kind::text;
+          }));
       if (auto fault = overdrawn_text(painted)) {
-        ADD_FAILURE() << what << ", scrolled to " << doc().parentWindow().scroll_y() << ": " << *fault;
+        ADD_FAILURE() << what << ", scrolled to " << doc().parentWindow().scroll_y() << ": "
+                      << *fault;
         return;
       }
     }
@@ -167,8 +173,10 @@ TEST_P(SitePaint, TaobaoItemPageWithItsTabsAndDialogs) {
     open(sim::item_url(site.catalog(), sim::default_item_id()));
     expect_readable("Taobao item page");
     click(doc().getElementById("J_AddFavorite"));
-    ASSERT_TRUE(doc().getElementById(needs_login ? "J_LoginDialog" : "J_FavDialog")->layout_box().present);
-    expect_readable(needs_login ? "Taobao item page, login dialog open" : "Taobao item page, favourite dialog open");
+    ASSERT_TRUE(
+        doc().getElementById(needs_login ? "J_LoginDialog" : "J_FavDialog")->layout_box().present);
+    expect_readable(needs_login ? "Taobao item page, login dialog open"
+                                : "Taobao item page, favourite dialog open");
   }
   click(by_class("login-close"));
   for (const char* tab : {"累计评价", "成交记录"}) {
@@ -194,15 +202,19 @@ TEST_P(SitePaint, TmallItemPageWithItsLoginOverlay) {
 }
 
 TEST_P(SitePaint, FavouriteAndNotFoundPages) {
-  for (const char* address : {"http://favorite.taobao.com/popup/add_collection.htm?id=41000012345&itemtype=1",
-                              "http://favorite.taobao.com/list_item.htm", "http://s.taobao.com/no/such/page.htm",
-                              "http://item.taobao.com/item.htm?id=1"}) {
+  for (const char* address :
+       {"http://favorite.taobao.com/popup/add_collection.htm?id=41000012345&itemtype=1",
+        "http://favorite.taobao.com/list_item.htm", "http://s.taobao.com/no/such/page.htm",
+        "http://item.taobao.com/item.htm?id=1"}) {
     open(address);
     expect_readable(address);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPageSizes, SitePaint, ::testing::Values(sim::PageSize::real, sim::PageSize::small),
-                         [](const auto& info) { return info.param == sim::PageSize::real ? "Real" : "Small"; });
+INSTANTIATE_TEST_SUITE_P(BothPageSizes, SitePaint,
+                         ::testing::Values(sim::PageSize::real, sim::PageSize::small),
+                         [](const auto& info) {
+                           return info.param == sim::PageSize::real ? "Real" : "Small";
+                         });
 
 }  // namespace

@@ -1,15 +1,15 @@
 // Painting: what covers what (positioned boxes above the flow), clipping to overflow: hidden
 // boxes, borders.
-#include <gtest/gtest.h>
+#include "platform/web/paint.h"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/web/document.h"
 #include "platform/web/element.h"
-#include "platform/web/paint.h"
 
 namespace web {
 namespace {
@@ -25,7 +25,9 @@ std::shared_ptr<Document> page(std::string_view body) {
 struct Painting {
   std::vector<PaintRecord> records;
   std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
-  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * 400 + x)] & 0xFFFFFF; }
+  std::uint32_t at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y * 400 + x)] & 0xFFFFFF;
+  }
 };
 
 Painting paint(const Document& doc) {
@@ -53,16 +55,17 @@ bool inside(const PaintRecord& r, int x, int y, int w, int h) {
 
 TEST(Paint, OverflowHiddenCutsTextGroundsAndPicturesToThePaddingBox) {
   // Five lines in a box of 30 pixels with a 2-pixel border, and a tall ground and picture inside.
-  auto doc = page(R"(<div id="box" style="height:26px;width:200px;border:2px solid #0000ff;overflow:hidden">)"
-                  R"(<div style="height:200px;background-color:#00ff00"><p style="margin:0;width:40px">一二三四五六七八九十</p>)"
-                  R"(<img src="p.jpg" alt="图" width="50" height="150"></div></div>)");
+  auto doc = page(
+      R"(<div id="box" style="height:26px;width:200px;border:2px solid #0000ff;overflow:hidden">)"
+      R"(<div style="height:200px;background-color:#00ff00"><p style="margin:0;width:40px">一二三四五六七八九十</p>)"
+      R"(<img src="p.jpg" alt="图" width="50" height="150"></div></div>)");
   const Painting p = paint(*doc);
   int texts = 0;
   for (const PaintRecord& r : p.records) {
     EXPECT_TRUE(inside(r, 2, 2, 200, 26)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
     if (r.kind == Kind::text) ++texts;
   }
-  EXPECT_EQ(texts, 2);  // the first line and what shows of the second
+  EXPECT_EQ(texts, 2);                  // the first line and what shows of the second
   EXPECT_EQ(p.at(100, 20), 0x00FF00u);  // the ground inside
   EXPECT_EQ(p.at(100, 29), 0x0000FFu);  // the border, over the cut ground
   EXPECT_EQ(p.at(180, 60), 0xFFFFFFu);  // below the box: nothing of its content
@@ -70,13 +73,14 @@ TEST(Paint, OverflowHiddenCutsTextGroundsAndPicturesToThePaddingBox) {
 }
 
 TEST(Paint, NestedClipsMeetAndAnAbsoluteBoxEscapesAClipAroundItsContainingBlockOnly) {
-  auto doc = page(R"(<div style="position:relative;height:100px;overflow:hidden">)"
-                  R"(<div style="height:50px;overflow:hidden"><div style="height:80px;background-color:#ff0000"></div></div>)"
-                  R"(<div style="height:10px;overflow:hidden">)"
-                  R"(<div style="position:absolute;top:60px;left:0;width:300px;height:90px;background-color:#00ff00"></div>)"
-                  R"(</div></div>)"
-                  R"(<div style="height:10px;overflow:hidden">)"
-                  R"(<div style="position:absolute;top:200px;left:0;width:300px;height:20px;background-color:#0000ff"></div></div>)");
+  auto doc = page(
+      R"(<div style="position:relative;height:100px;overflow:hidden">)"
+      R"(<div style="height:50px;overflow:hidden"><div style="height:80px;background-color:#ff0000"></div></div>)"
+      R"(<div style="height:10px;overflow:hidden">)"
+      R"(<div style="position:absolute;top:60px;left:0;width:300px;height:90px;background-color:#00ff00"></div>)"
+      R"(</div></div>)"
+      R"(<div style="height:10px;overflow:hidden">)"
+      R"(<div style="position:absolute;top:200px;left:0;width:300px;height:20px;background-color:#0000ff"></div></div>)");
   const Painting p = paint(*doc);
   EXPECT_EQ(p.at(10, 49), 0xFF0000u);
   EXPECT_EQ(p.at(10, 55), 0xFFFFFFu);  // the red ground is cut to its 50-pixel box
@@ -90,11 +94,12 @@ TEST(Paint, NestedClipsMeetAndAnAbsoluteBoxEscapesAClipAroundItsContainingBlockO
 
 TEST(Paint, PositionedBoxesPaintAboveTheFlowInDocumentOrder) {
   // A dialog early in the document over text later in the flow; a second box over the first.
-  auto doc = page(R"(<div style="position:absolute;left:0;top:0;width:200px;height:60px;background-color:#ffffff;)"
-                  R"(border:1px solid #cccccc">成功加入收藏夹</div>)"
-                  R"(<div style="position:absolute;left:100px;top:30px;width:200px;height:60px;background-color:#ffeeee">)"
-                  R"(查看我的收藏夹</div>)"
-                  R"(<p style="margin:0">价格 168.00 价格 168.00 价格 168.00</p><p>累计评价</p>)");
+  auto doc = page(
+      R"(<div style="position:absolute;left:0;top:0;width:200px;height:60px;background-color:#ffffff;)"
+      R"(border:1px solid #cccccc">成功加入收藏夹</div>)"
+      R"(<div style="position:absolute;left:100px;top:30px;width:200px;height:60px;background-color:#ffeeee">)"
+      R"(查看我的收藏夹</div>)"
+      R"(<p style="margin:0">价格 168.00 价格 168.00 价格 168.00</p><p>累计评价</p>)");
   const Painting p = paint(*doc);
   // The flow's text first, then each box's ground and text, in document order.
   std::vector<std::pair<Kind, int>> order;  // kind and left edge
@@ -103,7 +108,8 @@ TEST(Paint, PositionedBoxesPaintAboveTheFlowInDocumentOrder) {
   EXPECT_EQ(order[0], std::make_pair(Kind::text, 0));
   EXPECT_EQ(order[1].first, Kind::text);
   const std::vector<std::pair<Kind, int>> boxes(order.end() - 4, order.end());
-  EXPECT_EQ(boxes, (std::vector<std::pair<Kind, int>>{{Kind::fill, 0}, {Kind::text, 1}, {Kind::fill, 100}, {Kind::text, 100}}));
+  EXPECT_EQ(boxes, (std::vector<std::pair<Kind, int>>{
+                       {Kind::fill, 0}, {Kind::text, 1}, {Kind::fill, 100}, {Kind::text, 100}}));
   EXPECT_EQ(p.at(0, 0), 0xCCCCCCu);     // the first box's border
   EXPECT_EQ(p.at(150, 50), 0xFFEEEEu);  // the second box lies over the first
 }
@@ -112,12 +118,17 @@ TEST(Paint, TheBorderShorthandAddsToTheBoxOnlyWithAStyle) {
   struct Case {
     const char* border;
     int width;  // offsetWidth of a 100-pixel box
-  } cases[] = {{"1px solid #cccccc", 102}, {"solid 2px red", 104}, {"#000 thin dashed", 102},
+  } cases[] = {{"1px solid #cccccc", 102},
+               {"solid 2px red", 104},
+               {"#000 thin dashed", 102},
                {"solid red", 106},  // medium
-               {"none", 100},       {"0 solid red", 100}, {"2px none red", 100}, {"2px red", 100}};
+               {"none", 100},
+               {"0 solid red", 100},
+               {"2px none red", 100},
+               {"2px red", 100}};
   for (const Case& c : cases) {
-    auto doc = page(std::string(R"(<div id="d" style="width:100px;height:10px;border:)") + c.border +
-                    R"("><span id="s">x</span></div>)");
+    auto doc = page(std::string(R"(<div id="d" style="width:100px;height:10px;border:)") +
+                    c.border + R"("><span id="s">x</span></div>)");
     EXPECT_EQ(doc->getElementById_utf8("d")->offsetWidth(), c.width) << c.border;
     EXPECT_EQ(doc->getElementById_utf8("s")->offsetLeft() * 2 + 100, c.width) << c.border;
   }
