@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@
 #include "platform/web/html_collection.h"
 #include "platform/web/paint.h"
 #include "sim/site.h"
+
+namespace sim {
+void PrintTo(PageSize size, std::ostream* out) { *out << (size == PageSize::real ? "real" : "small"); }
+}  // namespace sim
 
 namespace {
 
