@@ -20,7 +20,7 @@ class Layout {
     std::string text;  // UTF-8
     int font_px = 16;
     std::uint32_t color = 0;  // 0xRRGGBB
-    int layer = 0;            // see Layer
+    int layer = 0;            // see PaintStep
     int clip = -1;            // index into clips(), -1 for none
   };
   // Something of an element that paint draws beside its text: a background, a picture, a field.
