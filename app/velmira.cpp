@@ -173,17 +173,18 @@ int run_command(int argc, char** argv) {
       "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed "
       "first),\n"
       "2 a bad command line, scenario or report folder, 3 the report could not be written,\n"
-      "130/143 interrupted (SIGINT/SIGTERM; the report so far is written).",
+      "4 an unexpected error, 130/143 interrupted (SIGINT/SIGTERM; the report so far is written).",
       "velmira"};
   cli.footer(
       "Examples:\n"
       "  velmira                              the built-in default scenario, report in "
       "velmira-report/\n"
       "  velmira -s my.json -o my-report      a scenario file, report in my-report/\n"
-      "  velmira --check -s my.json           validate my.json and show what would run");
+      "  velmira --check -s my.json           validate my.json and show what would run\n");
   cli.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "velmira: " + std::string(e.what()) + "\nRun with --help for more information.\n";
   });
+  cli.set_help_flag("-h,--help", "print this help and exit");
   cli.set_version_flag("--version", version_text(), "print the version and the commit built from");
   std::string scenario_file;
   std::string out_dir = "velmira-report";
@@ -194,21 +195,23 @@ int run_command(int argc, char** argv) {
   bool print_default = false;
   cli.add_option("-s,--scenario", scenario_file,
                  "scenario file (JSON); without it the built-in default")
-      ->check(CLI::ExistingFile);
+      ->check(CLI::Validator(CLI::ExistingFile).description(""))
+      ->type_name("FILE");
   cli.add_option("-o,--out", out_dir,
                  "report folder (created; default: velmira-report; only a new or empty folder or "
                  "an earlier report's)")
-      ->check(CLI::Validator(check_folder_name, "DIR"));
+      ->check(CLI::Validator(check_folder_name, ""))
+      ->type_name("DIR");
   auto* seed_option =
       cli.add_option("--seed", seed_text, "seed of the simulated choices (overrides the scenario's)")
-          ->check(CLI::Validator(check_seed, "N"));
+          ->check(CLI::Validator(check_seed, ""))
+          ->type_name("N");
   cli.add_flag("--realtime", realtime, "pace the virtual clock by the wall clock");
   cli.add_flag("--quiet", quiet, "print only the outcome and where the report is");
-  auto* check_flag = cli.add_flag(
-      "--check", check, "validate the scenario and print what would run, without running");
+  cli.add_flag("--check", check,
+               "validate the scenario and print what would run, without running");
   cli.add_flag("--print-default-scenario", print_default,
-               "print the built-in default scenario (JSON), a start for a file of your own")
-      ->excludes(check_flag);
+               "print the built-in default scenario (JSON), a start for a file of your own");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

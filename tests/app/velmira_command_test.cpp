@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "platform/msgbox.h"
 #include "platform/queue.h"
 #include "sim/report_folder.h"
 #include "tests/support/scratch_dir.h"
@@ -239,6 +240,26 @@ TEST(RunnerStop, AStopRequestEndsTheRunAtTheNextEventAsInterruptedAndTheReportSa
     EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
   }
   EXPECT_FALSE(fs::exists(drive)) << "the temporary drive stays behind";
+
+  // A request while a message box waits for an answer that comes much later.
+  {
+    Runner runner(sim::parse_scenario(R"({
+      "settings": { "RunTime": { "接收截图QQ昵称": "小美" } },
+      "chat_windows": [ { "kind": "qq", "name": "验货小组" } ],
+      "actions": [ { "at": "2s", "do": "hotkey", "keys": "Ctrl+1" },
+                   { "at": "20min", "do": "answer", "button": "ok" } ],
+      "time_limit": "30min"
+    })",
+                                      "box.json"));
+    platform::schedule(
+        10000, [&runner] { runner.request_stop(); }, "test: Ctrl+C");
+    const RunResult result = runner.run();
+    EXPECT_EQ(result.outcome, RunResult::Outcome::interrupted);
+    EXPECT_GE(result.end_ms, 10000u);
+    EXPECT_LT(result.end_ms, 20000u);
+    ASSERT_EQ(platform::message_boxes().size(), 1u);
+    EXPECT_LT(platform::message_boxes()[0].shown_ms, 10000u);
+  }
 
   // A request before the run (a signal during the setup) stops it at its start.
   Runner early(sim::parse_scenario(kShortScenario, "short.json"));
