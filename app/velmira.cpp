@@ -41,11 +41,13 @@ extern "C" void on_stop_signal(int signal) {
   if (Runner* runner = g_runner.load()) runner->request_stop();
 }
 
+// The first SIGINT or SIGTERM asks the run to stop; the handler then falls back to the default,
+// so a second one ends a run that does not stop at once.
 void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
