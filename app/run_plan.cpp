@@ -9,9 +9,10 @@
 namespace {
 
 // A key of the settings file's run section on the world's drive, in UTF-8.
-std::string run_setting(const char* key_gbk) {
+std::string run_setting(const char8_t* key_utf8) {
+  const std::string key = text::utf8_to_gbk(reinterpret_cast<const char*>(key_utf8));
   char value[512] = {};
-  GetPrivateProfileStringA("RunTime", key_gbk, "", value, sizeof value, sim::kSettingsFile);
+  GetPrivateProfileStringA("RunTime", key.c_str(), "", value, sizeof value, sim::kSettingsFile);
   return text::gbk_to_utf8(value);
 }
 
@@ -39,8 +40,8 @@ const char* fault_name(sim::Fault fault) {
 
 // Where the search leads: the first result of the shop, on the pages as the site numbers them.
 std::string search_line(const sim::Catalog& catalog) {
-  const std::string keyword = run_setting("搜索关键字");
-  const std::string shop = run_setting("店名");
+  const std::string keyword = run_setting(u8"搜索关键字");
+  const std::string shop = run_setting(u8"店名");
   const std::vector<sim::ItemId> results = catalog.results_of(keyword);
   const std::size_t pages = (results.size() + sim::kPageSize - 1) / sim::kPageSize;
   std::string line = "search " + quoted(keyword) + " (" + std::to_string(pages) +
