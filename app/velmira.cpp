@@ -132,7 +132,8 @@ std::string check_folder_name(const std::string& text) {
   return text.empty() ? "the report folder needs a name" : std::string();
 }
 
-// The scenario, or the reason it cannot be used (the same for a check and a run).
+// A runner on the scenario's world, or null with the reason the scenario cannot be used (the same
+// message for a check and a run).
 std::unique_ptr<Runner> set_up(const std::string& scenario_file, const RunOptions& options,
                                std::string& error) {
   try {
