@@ -52,8 +52,7 @@ bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from,
 }  // namespace
 
 Runner::TemporaryDrive::TemporaryDrive() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "velmira-drive-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmira-drive-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     throw std::runtime_error("cannot create a temporary folder for drive C: " +
                              std::string(std::strerror(errno)));
@@ -100,8 +99,7 @@ RunResult Runner::run() {
   platform::schedule(
       1000, [this] { check(); }, "runner: check");
   platform::schedule(
-      limit_ms,
-      [this] { finish(RunResult::Outcome::time_limit); }, "runner: time limit");
+      limit_ms, [this] { finish(RunResult::Outcome::time_limit); }, "runner: time limit");
   SetProgramLoopEndHandler([this] { detach(); });
   try {
     VelmiraMain();

@@ -205,14 +205,13 @@ int run_command(int argc, char** argv) {
                  "an earlier report's)")
       ->check(CLI::Validator(check_folder_name, ""))
       ->type_name("DIR");
-  auto* seed_option =
-      cli.add_option("--seed", seed_text, "seed of the simulated choices (overrides the scenario's)")
-          ->check(CLI::Validator(check_seed, ""))
-          ->type_name("N");
+  auto* seed_option = cli.add_option("--seed", seed_text,
+                                     "seed of the simulated choices (overrides the scenario's)")
+                          ->check(CLI::Validator(check_seed, ""))
+                          ->type_name("N");
   cli.add_flag("--realtime", realtime, "pace the virtual clock by the wall clock");
   cli.add_flag("--quiet", quiet, "print only the outcome and where the report is");
-  cli.add_flag("--check", check,
-               "validate the scenario and print what would run, without running");
+  cli.add_flag("--check", check, "validate the scenario and print what would run, without running");
   cli.add_flag("--print-default-scenario", print_default,
                "print the built-in default scenario (JSON), a start for a file of your own");
   try {

@@ -72,8 +72,9 @@ bool ReportFolder::prepare(std::string& error) {
     return false;
   }
   if (!marked && !empty) {
-    error = "the report folder " + folder_ + " holds files that are not a velmira report (it has no " +
-            kReportMarkerName + "); name a new or empty folder";
+    error = "the report folder " + folder_ +
+            " holds files that are not a velmira report (it has no " + kReportMarkerName +
+            "); name a new or empty folder";
     return false;
   }
   if (marked) remove_earlier_report();

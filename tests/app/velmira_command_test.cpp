@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,7 +103,8 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
   std::ofstream(report / "chats/notes.txt") << "mine";
   std::ofstream(scratch / "outside.txt") << "outside";
   std::ofstream(report / sim::kReportMarkerName, std::ios::app)
-      << "../outside.txt\n" << (scratch / "outside.txt").string() << "\n";
+      << "../outside.txt\n"
+      << (scratch / "outside.txt").string() << "\n";
 
   // The next report replaces the earlier one and nothing else.
   sim::ReportFolder second(report.string());
@@ -418,8 +419,10 @@ TEST(VelmiraCommand, CheckAgreesWithARunOnEveryScenarioFileAndBadScenario) {
       if (entry.path().extension() == ".json") files.push_back(entry.path());
     }
   }
-  std::ofstream(scratch / "syntax.json") << "{\n  \"desktop\": { \"seed\": 1 }\n  \"time_limit\": 1\n}\n";
-  std::ofstream(scratch / "unknown.json") << R"({ "chat_windows": [ { "kind": "qq", "nmae": "x" } ] })";
+  std::ofstream(scratch / "syntax.json")
+      << "{\n  \"desktop\": { \"seed\": 1 }\n  \"time_limit\": 1\n}\n";
+  std::ofstream(scratch / "unknown.json")
+      << R"({ "chat_windows": [ { "kind": "qq", "nmae": "x" } ] })";
   std::ofstream(scratch / "place.json")
       << R"({ "site": { "place": [ { "keyword": "nowhere", "item": 41000012345, "page": 1, "position": 1 } ] } })";
   std::ofstream(scratch / "saved.json") << R"({ "site": { "saved_pages": "no-such-folder" } })";
