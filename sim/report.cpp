@@ -112,7 +112,6 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   std::error_code ec;
   const fs::path root(folder);
   fs::create_directories(root, ec);
-  fs::remove_all(root / "chats", ec);
   fs::create_directories(root / "chats", ec);
   if (!fs::is_directory(root)) return w.fail("cannot create the report folder " + folder);
 
