@@ -76,6 +76,16 @@ void TMain_f::btnRunClick(vcl::TObject*) {
     ShowMsgBox("请填写好要开始搜索主商品的网址！", mkWarning);
     return;
   }
+  // An empty title criterion matches any conversation of the chat program: the pictures and
+  // the canned lines would go to whichever window comes first.
+  if (dxeRevScrQQName->Text.get().empty()) {
+    ShowMsgBox("请填写好接收截图的" + dxeCutTo->Text.get() + "昵称", mkWarning);
+    return;
+  }
+  if (ckbIsWangWangChat->Checked && dxeRevMsgWangWang->Text.get().empty()) {
+    ShowMsgBox("请填写好旺旺假聊的旺旺账号", mkWarning);
+    return;
+  }
 
   pc_main->ActivePage = tbLog;
   const bool resume = RunState == rsPaused;

@@ -35,6 +35,14 @@ TEST_F(RunControl, InputChecksWarnAndStopThere) {
          f.dxeBeginOfThisPageURL->Text = "http://www.taobao.com/search?q=x";
        },
        "请填写好要开始搜索主商品的网址！"},
+      {[&] {  // the search address without its query
+         f.ckbBeginOfThisPage->Checked = true;
+         f.dxeBeginOfThisPageURL->Text = "http://s.taobao.com/search";
+       },
+       "请填写好要开始搜索主商品的网址！"},
+      // Without a nickname or an account any conversation would match.
+      {[&] { f.dxeRevScrQQName->Text = ""; }, "请填写好接收截图的QQ昵称"},
+      {[&] { f.dxeRevMsgWangWang->Text = ""; }, "请填写好旺旺假聊的旺旺账号"},
   };
   for (const Case& c : cases) {
     f.LoadSettings();
@@ -69,6 +77,18 @@ TEST_F(RunControl, InputsThatPass) {
   EXPECT_EQ(RunState, rsRunning);
   EXPECT_EQ(gMainItemId, "12.5");
   EXPECT_EQ(gSearchStr, "   ");
+}
+
+// With the canned chat off neither its account nor its window is asked for.
+TEST_F(RunControl, WithTheCannedChatOffNoWangWangWindowIsNeeded) {
+  TMain_f& f = StartConsole();
+  OpenChatWindow("QQ.exe", "TXGuiFoundation", "验货小组");
+  f.ckbIsWangWangChat->Checked = false;
+  f.dxeRevMsgWangWang->Text = "";
+  f.btnRun->Click();
+  EXPECT_TRUE(platform::message_boxes().empty());
+  EXPECT_EQ(RunState, rsRunning);
+  EXPECT_NE(f.IeWnd, 0u);
 }
 
 // The number rule of a locked id, at its edges and for an id of any length.
