@@ -88,7 +88,8 @@ void TMain_f::btnRunClick(vcl::TObject*) {
   }
 
   pc_main->ActivePage = tbLog;
-  const bool resume = RunState == rsPaused;
+  const TRunState state_at_start = RunState;
+  const bool resume = state_at_start == rsPaused;
   if (resume) {
     LogTimeStamp();
     Log("继续运行(暂停后)...");
@@ -114,6 +115,9 @@ void TMain_f::btnRunClick(vcl::TObject*) {
   vcl::Application->ProcessMessages();
   Sleep(100);
   vcl::Application->ProcessMessages();
+  // Stop stays enabled while a resume pumps: a Stop confirmed meanwhile (or a Run handled
+  // meanwhile) has decided the run's state, and this Run must not set it running again.
+  if (RunState != state_at_start) return;
 
   if (ckbIsWangWangChat->Checked) {
     const std::string account = dxeRevMsgWangWang->Text;

@@ -184,6 +184,27 @@ TEST_F(RunControl, PauseAndResumeKeepTheLogs) {
   EXPECT_EQ(platform::sound_log()[0].path, ".\\语音文件\\软件继续运行.wav");
 }
 
+// Ctrl+1 and Ctrl+3 together while paused: the Stop confirmed during the resume's message pump
+// stops the run, and the resume does not set it running again.
+TEST_F(RunControl, AStopConfirmedDuringAResumeStopsTheRun) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  AnswerQuestionsWith(IDYES);
+  f.btnRun->Click();
+  f.btnPause->Click();
+  platform::press_keys(MOD_CONTROL, '1');
+  platform::press_keys(MOD_CONTROL, '3');
+  platform::advance(5000);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"请确定是否终止运行？终止运行会关闭IE！"});
+  const auto log = Lines(*f.memLog);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3].rfind("√ 捕捉到 昵称=验货小组 的QQ对话窗口", 0), 0u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+            (std::vector<std::string>{"终止运行...", "关闭ie..."}));
+  ExpectNothingStarted(f);
+  EXPECT_FALSE(f.btnPause->Enabled);
+}
+
 // Stop and close ask while a browser window is held; No changes nothing.
 TEST_F(RunControl, StopAndCloseAnsweredNoChangeNothing) {
   TMain_f& f = StartConsole();
