@@ -257,6 +257,46 @@ TEST_F(RelayTest, AFailedCaptureIsTakenAgainBeforeAnythingIsPasted) {
   EXPECT_EQ(picture.picture.checksum(), platform::clipboard_records()[1].checksum);
 }
 
+// A canned chat still under way puts its line on the clipboard while the relay waits for the
+// contact's window: the relay captures again instead of sending that line as the picture.
+TEST_F(RelayTest, APictureReplacedOnTheClipboardIsCapturedAgain) {
+  TMain_f& f = StartRunningConsole();
+  f.dxeWangWangIntervalSec->Value = 3;
+  f.memWangWangMsg->Lines.set_items({"这个宝贝有货吗？"});
+  gMainItemURL = "http://item.taobao.com/item.htm?id=520000000001";
+  auto ww = OpenWangWang();
+  auto qq = OpenQQ();
+  Done();
+  platform::run_until_idle();
+  platform::run_until([&] { return f.WangWangSent == 1; }, 10000);
+  platform::set_refuses_foreground(qq->window(), true);
+  const std::size_t clips_before = platform::clipboard_records().size();
+  Request("首个搜索页页头");
+  platform::run_until_idle();
+  platform::run_until([&] { return !f.timOpenWangWangDlg->Enabled.get(); }, 60000);
+  // The canned chat's last line went onto the clipboard after the capture.
+  const auto& clips = platform::clipboard_records();
+  ASSERT_GE(clips.size(), clips_before + 2);
+  EXPECT_EQ(clips[clips_before].kind, platform::ClipboardRecord::Kind::kBitmap);
+  EXPECT_EQ(clips.back().text, "这个宝贝有货吗？");
+  EXPECT_TRUE(qq->input_box().empty() && qq->transcript().empty());
+
+  platform::set_refuses_foreground(qq->window(), false);
+  RunUntilServed();
+  EXPECT_EQ(SentTexts(*ww), (Strings{gMainItemURL, U("这个宝贝有货吗？")}));
+  ASSERT_EQ(SentTexts(*qq), (Strings{"[picture]", U("搜索页")}));
+  const sim::ChatPiece& picture = qq->transcript()[0].pieces[0];
+  const auto recaptured = std::find_if(clips.rbegin(), clips.rend(), [](const auto& clip) {
+    return clip.kind == platform::ClipboardRecord::Kind::kBitmap;
+  });
+  ASSERT_NE(recaptured, clips.rend());
+  EXPECT_GT(clips.rend() - recaptured, static_cast<std::ptrdiff_t>(clips_before + 1));
+  EXPECT_EQ(picture.picture.checksum(), recaptured->checksum);
+  const Strings log = LogFrom(0);
+  EXPECT_NE(std::find(log.begin(), log.end(), U("!!!剪贴板中的截屏已被替换！将重新截屏...")),
+            log.end());
+}
+
 // An error inside a tick (the note cannot go on the clipboard) ends that tick: the cursor shows
 // again, the error is reported, and the timer is on again, so the request is served later.
 TEST_F(RelayTest, AnErrorInsideATickEndsItAndTheRelayTriesAgain) {
