@@ -104,6 +104,24 @@ TEST_F(Settings, AFreshSaveWritesEveryKeyInOrderAndTheLinesWithCrLf) {
   EXPECT_EQ(ReadDrive(kCanned), " 在吗 \r\n\r\n好的\r\n");
 }
 
+// Numbers beyond an editor's range read as its nearest bound, so a run never browses more items
+// than the notes can number; the texts stay as the file held them and are saved back unchanged.
+TEST_F(Settings, NumbersBeyondTheRangesReadAsTheBoundsAndSaveUnchanged) {
+  WriteRunTime("货比数=12\r\n副商品数=-2\r\n主商品浏览秒数=3\r\n旺旺假聊间隔秒数=5000\r\n");
+  TMain_f& f = StartConsole();
+  EXPECT_EQ(f.dxeOtherShopCount->IntValue(), 5);
+  EXPECT_EQ(f.dxeOtherItemCountInThisShop->IntValue(), 0);
+  EXPECT_EQ(f.dxeMainItemBrowserSec->IntValue(), 10);
+  EXPECT_EQ(f.dxeWangWangIntervalSec->IntValue(), 999);
+  EXPECT_EQ(f.dxeOtherShopCount->Text.get(), "12");
+  f.btnSave->Click();
+  const std::string saved = ReadDrive(kIni);
+  for (const char* line : {"\r\n货比数=12\r\n", "\r\n副商品数=-2\r\n", "\r\n主商品浏览秒数=3\r\n",
+                           "\r\n旺旺假聊间隔秒数=5000\r\n"}) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line;
+  }
+}
+
 TEST_F(Settings, AnEmptyMemoComesBackEmpty) {
   TMain_f& f = StartConsole();
   f.memWangWangMsg->Clear();
