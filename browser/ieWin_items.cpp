@@ -242,8 +242,7 @@ void OtherEndOfPage(BrowseStep& step, std::string line, std::int32_t n) {
   } else if (n >= 10) {
     // The note on a short list takes the tick of the first completion line: once the console's
     // log holds a completion line it may drop every later status line.
-    if (n == 10 &&
-        available < static_cast<std::size_t>(std::max(OtherItemCountInThisShop, 0))) {
+    if (n == 10 && available < static_cast<std::size_t>(std::max(OtherItemCountInThisShop, 0))) {
       PostFewerOtherItemsFound(step, available);
       return;
     }

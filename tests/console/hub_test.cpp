@@ -163,7 +163,8 @@ class ShortList : public RelayTest {};
 TEST_F(ShortList, TheNoteOnAShortListOfOtherItemsReachesTheRunLog) {
   sim::CatalogBuilder builder;
   const std::size_t shop = builder.add_shop(text::gbk_to_utf8("暮云裁衣坊"));
-  const sim::ItemId main_id = builder.add_item(shop, text::gbk_to_utf8("纯棉连衣裙 主款"), "128.00");
+  const sim::ItemId main_id =
+      builder.add_item(shop, text::gbk_to_utf8("纯棉连衣裙 主款"), "128.00");
   builder.add_item(shop, text::gbk_to_utf8("纯棉连衣裙 二款"), "98.00");
   site_ = std::make_unique<sim::Site>(builder.build());
   site_->set_page_size(sim::PageSize::small);
