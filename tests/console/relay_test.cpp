@@ -1,4 +1,5 @@
 // The screenshot relay: capture, the wait for the contact's chat window, paste, note and send.
+#include "platform/gdi.h"
 #include "tests/console/relay_fixture.h"
 
 namespace {
@@ -54,6 +55,35 @@ TEST_F(RelayTest, ARequestIsCapturedPastedWithItsNoteSentAndTheBrowserRaisedAgai
   EXPECT_EQ(GetForegroundWindow(), f.Handle());
   EXPECT_EQ(platform::cursor_count(), 0);
   EXPECT_EQ(PromptsPlayed(), U({"截图.wav"}));
+}
+
+// The console hides for the capture: where it stands over the browser window, the picture shows
+// the browser window.
+TEST_F(RelayTest, TheConsoleIsNotInThePicture) {
+  TMain_f& f = StartRunningConsole();
+  auto qq = OpenQQ();
+  Request("累计评价");
+  RunUntilServed();
+  ASSERT_EQ(SentTexts(*qq), (Strings{"[picture]", U("累计评价")}));
+  const platform::Bitmap picture = qq->transcript()[0].pieces[0].picture.unpack();
+  RECT console{}, browser{};
+  GetWindowRect(f.Handle(), &console);
+  GetWindowRect(f.IeWnd, &browser);
+  ASSERT_LE(console.right, picture.width());
+  ASSERT_LE(console.bottom, picture.height());
+  // The share of the console's pixels that the picture shows as the window paints itself.
+  const auto share_like = [&](HWND wnd, const RECT& at) {
+    const platform::Bitmap painted = platform::paint_window(wnd);
+    int same = 0;
+    for (int y = console.top; y < console.bottom; ++y) {
+      for (int x = console.left; x < console.right; ++x) {
+        same += picture.pixel(x, y) == painted.pixel(x - at.left, y - at.top);
+      }
+    }
+    return double(same) / ((console.right - console.left) * (console.bottom - console.top));
+  };
+  EXPECT_LT(share_like(f.Handle(), console), 0.5);
+  EXPECT_GT(share_like(f.IeWnd, browser), 0.99);
 }
 
 // The in-front test: the class criterion (case-sensitive, empty never matches), a client area
