@@ -171,21 +171,29 @@ void Runner::detach() {
 // New lines of a memo become entries at this moment; a cleared memo starts over.
 void Runner::observe(Watch& w) {
   const std::vector<std::string>& lines = w.memo->Lines.items();
-  if (lines.size() < w.seen) w.seen = 0;
+  if (lines.size() < w.seen) {
+    w.seen = 0;
+    if (&w == &log_watch_) {
+      fresh_start_at_ = w.entries->size();
+      canned_chats_before_start_ = Main_f->WangWangChatsStarted;
+    }
+  }
   for (; w.seen < lines.size(); ++w.seen) {
     w.entries->push_back({platform::now_ms(), text::gbk_to_utf8(lines[w.seen])});
     if (&w == &log_watch_ && options_.on_log_line) options_.on_log_line(w.entries->back());
   }
 }
 
-// Complete: the console took the browser's completion, no screenshot is waiting for its chat
-// window, and the canned chat (when it is on) has sent its last line.
+// Complete: since the last fresh start, the console took the browser's completion, no
+// screenshot is waiting for its chat window, and the canned chat (when it is on) began and has
+// sent its last line. A canned chat begun before that start (the console lets it run on and
+// starts no other while it does) does not complete the new run.
 bool Runner::completed() const {
   if (!Main_f || !log_watch_.memo) return false;
   const std::string done = text::gbk_to_utf8(kDoneLine);
-  // The last run's completion: an earlier run of the same session may have had its own.
+  // The last completion: an earlier run of the same session may have had its own.
   std::size_t done_at = run_log_.size();
-  for (std::size_t i = run_log_.size(); i-- > 0;) {
+  for (std::size_t i = run_log_.size(); i-- > fresh_start_at_;) {
     if (run_log_[i].text == done) {
       done_at = i;
       break;
@@ -194,7 +202,8 @@ bool Runner::completed() const {
   if (done_at == run_log_.size()) return false;
   if (gCutBusy || Main_f->timOpenQQDlg->Enabled) return false;
   if (!Main_f->ckbIsWangWangChat->Checked) return true;
-  return !Main_f->timOpenWangWangDlg->Enabled &&
+  return Main_f->WangWangChatsStarted > canned_chats_before_start_ &&
+         !Main_f->timOpenWangWangDlg->Enabled &&
          has_line(run_log_, done_at, text::gbk_to_utf8(kCannedChatDone));
 }
 

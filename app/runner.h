@@ -94,4 +94,8 @@ class Runner {
   Watch cut_watch_;
   bool finished_ = false;
   RunResult result_;
+  // The run log's first entry since the last fresh start (which clears it), and how many canned
+  // chats had begun by then: a run completes only on what came after.
+  std::size_t fresh_start_at_ = 0;
+  std::int32_t canned_chats_before_start_ = 0;
 };
