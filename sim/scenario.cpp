@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -17,7 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::uint64_t kMaxTimeLimitMs = 7ull * 24 * 3600 * 1000;
+// The longest time a scenario names: the time limit, an action's moment, a think time.
+constexpr std::uint64_t kLongestMs = 7ull * 24 * 3600 * 1000;
 
 // Where each value of a (valid) JSON text starts, by its path ("actions[2].control").
 class PositionIndex {
@@ -152,8 +154,11 @@ class Reader {
   std::int64_t integer(const json& j, const std::string& path, std::int64_t lo,
                        std::int64_t hi) const {
     if (!j.is_number_integer()) fail(path, "expected a whole number");
-    const std::int64_t v = j.get<std::int64_t>();
-    if (v < lo || v > hi) {
+    // A number past the signed range is read unsigned: it must not wrap round into the range.
+    const bool beyond = j.is_number_unsigned() &&
+                        j.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max();
+    const std::int64_t v = beyond ? 0 : j.get<std::int64_t>();
+    if (beyond || v < lo || v > hi) {
       fail(path, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
     }
     return v;
@@ -163,11 +168,15 @@ class Reader {
     return j.get<std::uint64_t>();
   }
   std::uint64_t duration(const json& j, const std::string& path) const {
-    if (j.is_number_unsigned()) return j.get<std::uint64_t>();
-    if (j.is_string()) {
-      if (auto ms = parse_duration_ms(j.get<std::string>())) return *ms;
+    std::optional<std::uint64_t> ms;
+    if (j.is_number_unsigned()) ms = j.get<std::uint64_t>();
+    if (j.is_string()) ms = parse_duration_ms(j.get<std::string>());
+    if (!ms || *ms > kLongestMs) {
+      fail(path,
+           "expected milliseconds or a time such as \"90s\", \"01:30\" or \"00:01:30.250\", "
+           "at most 7 days");
     }
-    fail(path, "expected milliseconds or a time such as \"90s\", \"01:30\" or \"00:01:30.250\"");
+    return *ms;
   }
   const json& array(const json& j, const std::string& path) const {
     if (!j.is_array()) fail(path, "expected a list");
@@ -188,9 +197,15 @@ text::DateTime parse_moment(const Reader& r, const json& j, const std::string& p
   const std::string s = r.string(j, path);
   text::DateTime t;
   char tail = 0;
+  const auto days_in_month = [](int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : kDays[month - 1];
+  };
   if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
                   &t.minute, &t.second, &tail) != 6 ||
-      t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+      t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month) ||
+      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
       t.second > 59 || t.year < 1980 || t.year > 2099) {
     r.fail(path, "expected a local date and time \"yyyy-mm-dd hh:mm:ss\"");
   }
@@ -282,7 +297,7 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       pl.keyword = r.string(o["keyword"], Reader::child(e, "keyword"));
       pl.item = r.unsigned_integer(o["item"], Reader::child(e, "item"));
       if (const json* t = r.get(o, "page"))
-        pl.page = static_cast<int>(r.integer(*t, Reader::child(e, "page"), 0, 99));
+        pl.page = static_cast<int>(r.integer(*t, Reader::child(e, "page"), 1, 100));
       if (const json* t = r.get(o, "position"))
         pl.position =
             static_cast<int>(r.integer(*t, Reader::child(e, "position"), 0, kPageSize - 1));
@@ -522,7 +537,136 @@ void read_faults(const Reader& r, const json& j, const std::string& path, FaultS
     f.read_only_settings = r.boolean(*v, Reader::child(path, "read_only_settings"));
 }
 
+// Names as the program's settings reader compares them: without blanks at either end, ASCII
+// letters in either case (on the GBK bytes it reads).
+bool same_settings_name(std::string_view a, std::string_view b) {
+  const auto trim = [](std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+  };
+  return text::to_lower(text::utf8_to_gbk(trim(a))) == text::to_lower(text::utf8_to_gbk(trim(b)));
+}
+
+// A settings value as the settings file stores it: digits, a text, or "是"/"否" for a box.
+std::string settings_value(const Reader& r, const json& value, const std::string& path,
+                           const SettingsKey& key) {
+  switch (key.kind) {
+    case SettingsKey::Kind::yes_no:
+      return r.boolean(value, path) ? "\xE6\x98\xAF" : "\xE5\x90\xA6";
+    case SettingsKey::Kind::number:
+      if (!value.is_number_integer()) {
+        r.fail(path, "expected a whole number from " + std::to_string(key.least) + " to " +
+                         std::to_string(key.most));
+      }
+      return std::to_string(r.integer(value, path, key.least, key.most));
+    case SettingsKey::Kind::text:
+      break;
+  }
+  const std::string text = r.string(value, path);
+  // A line break would end the value in the settings file and start a line of its own.
+  if (text.find_first_of("\r\n") != std::string::npos) r.fail(path, "expected a text on one line");
+  if (!key.choices.empty() &&
+      std::find(key.choices.begin(), key.choices.end(), text) == key.choices.end()) {
+    std::string list;
+    for (const std::string& c : key.choices) list += (list.empty() ? "\"" : " or \"") + c + "\"";
+    r.fail(path, "expected " + list);
+  }
+  return text;
+}
+
+// Only the sections and keys the program reads; each stored under the program's own name.
+void read_settings(const Reader& r, const json& j, const std::string& path,
+                   std::map<std::string, std::map<std::string, std::string>>& out) {
+  if (!j.is_object()) r.fail(path, "expected an object of sections");
+  const std::vector<SettingsKey>& known = settings_keys();
+  for (const auto& [section, keys] : j.items()) {
+    const std::string p = Reader::child(path, section);
+    const SettingsKey* section_key = nullptr;
+    for (const SettingsKey& k : known) {
+      if (same_settings_name(section, k.section)) {
+        section_key = &k;
+        break;
+      }
+    }
+    if (!section_key) {
+      std::string sections;
+      for (std::size_t i = 0; i < known.size(); ++i) {
+        if (i == 0 || known[i].section != known[i - 1].section)
+          sections += (sections.empty() ? "" : ", ") + known[i].section;
+      }
+      r.fail_key(p, "unknown section '" + section + "' (known sections: " + sections + ")");
+    }
+    if (!keys.is_object()) r.fail(p, "expected an object of keys and values");
+    for (const auto& [key, value] : keys.items()) {
+      const std::string kp = Reader::child(p, key);
+      const SettingsKey* spec = nullptr;
+      std::string list;
+      for (const SettingsKey& k : known) {
+        if (k.section != section_key->section) continue;
+        list += (list.empty() ? "" : ", ") + k.key;
+        if (!spec && same_settings_name(key, k.key)) spec = &k;
+      }
+      if (!spec) r.fail_key(kp, "unknown key '" + key + "' (known keys: " + list + ")");
+      auto& slot = out[spec->section];
+      if (slot.contains(spec->key))
+        r.fail_key(kp, "'" + key + "' is set twice (the program reads the two as one key)");
+      slot[spec->key] = settings_value(r, value, kp, *spec);
+    }
+  }
+}
+
 }  // namespace
+
+const std::vector<SettingsKey>& settings_keys() {
+  using K = SettingsKey::Kind;
+  const auto run_time = [](const char* name, K kind, int least = 0, int most = 0,
+                           std::vector<std::string> choices = {}) {
+    return SettingsKey{"RunTime", name, kind, least, most, std::move(choices)};
+  };
+  const auto chat_windows = [](const char* name) {
+    return SettingsKey{"ChatWindows", name, K::text, 0, 0, {}};
+  };
+  static const std::vector<SettingsKey> keys = {
+      run_time("浏览器类型", K::number, 0, 2),
+      run_time("搜索关键字", K::text),
+      run_time("店名", K::text),
+      run_time("主商品浏览秒数", K::number, 10, 99999),
+      run_time("主商品的页头说明", K::text),
+      run_time("主商品浏页中说明", K::text),
+      run_time("主商品浏页尾说明", K::text),
+      run_time("截图主商品页中", K::yes_no),
+      run_time("截图主商品页尾", K::yes_no),
+      run_time("是否收藏商品", K::yes_no),
+      run_time("截图累计评价", K::yes_no),
+      run_time("截图交易记录", K::yes_no),
+      run_time("货比数", K::number, 0, 5),
+      run_time("货比浏览秒数", K::number, 10, 99999),
+      run_time("货比说明", K::text),
+      run_time("截图货比页中", K::yes_no),
+      run_time("截图货比页尾", K::yes_no),
+      run_time("主商品前或后浏览副商品", K::text, 0, 0, {"后", "前"}),
+      run_time("副商品数", K::number, 0, 5),
+      run_time("副商品浏览秒数", K::number, 10, 99999),
+      run_time("副商品说明", K::text),
+      run_time("截图副商品页中", K::yes_no),
+      run_time("截图副商品页尾", K::yes_no),
+      run_time("接收截图QQ昵称", K::text),
+      run_time("全屏截图", K::yes_no),
+      run_time("是否截屏淘宝首页", K::yes_no),
+      run_time("是否旺旺假聊", K::yes_no),
+      run_time("旺旺假聊账号", K::text),
+      run_time("旺旺假聊间隔秒数", K::number, 3, 999),
+      run_time("语音提醒", K::yes_no),
+      chat_windows("QQExe"),
+      chat_windows("QQClass"),
+      chat_windows("YYExe"),
+      chat_windows("YYClass"),
+      chat_windows("WangWangExe"),
+      chat_windows("WangWangClass"),
+  };
+  return keys;
+}
 
 bool parse_key_combination(std::string_view keys, UINT& modifiers, BYTE& vk) {
   modifiers = 0;
@@ -559,11 +703,17 @@ std::optional<std::uint64_t> parse_duration_ms(std::string_view s) {
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
     return ec == std::errc() && p == t.data() + t.size();
   };
+  // value * unit + extra, or nothing when that does not fit.
+  auto scaled = [](std::uint64_t value, std::uint64_t unit,
+                   std::uint64_t extra = 0) -> std::optional<std::uint64_t> {
+    if (value > (std::numeric_limits<std::uint64_t>::max() - extra) / unit) return std::nullopt;
+    return value * unit + extra;
+  };
   std::uint64_t n = 0;
   if (number(s, n)) return n;
   if (s.ends_with("ms") && number(s.substr(0, s.size() - 2), n)) return n;
-  if (s.ends_with("s") && number(s.substr(0, s.size() - 1), n)) return n * 1000;
-  if (s.ends_with("min") && number(s.substr(0, s.size() - 3), n)) return n * 60000;
+  if (s.ends_with("s") && number(s.substr(0, s.size() - 1), n)) return scaled(n, 1000);
+  if (s.ends_with("min") && number(s.substr(0, s.size() - 3), n)) return scaled(n, 60000);
   // [hh:]mm:ss[.mmm]
   std::uint64_t ms = 0;
   if (const auto dot = s.find('.'); dot != std::string_view::npos) {
@@ -580,12 +730,12 @@ std::optional<std::uint64_t> parse_duration_ms(std::string_view s) {
     s = s.substr(colon + 1);
   }
   if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-  std::uint64_t total = 0;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  std::optional<std::uint64_t> total = 0;
+  for (std::size_t i = 0; i < parts.size() && total; ++i) {
     if (i > 0 && parts[i] > 59) return std::nullopt;
-    total = total * 60 + parts[i];
+    total = scaled(*total, 60, parts[i]);
   }
-  return total * 1000 + ms;
+  return total ? scaled(*total, 1000, ms) : std::nullopt;
 }
 
 Scenario parse_scenario(std::string_view text, const std::string& file_name) {
@@ -645,24 +795,7 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
   if (const json* v = r.get(j, "description")) s.description = r.string(*v, "description");
   if (const json* v = r.get(j, "desktop")) read_desktop(r, *v, "desktop", s.desktop);
   if (const json* v = r.get(j, "site")) read_site(r, *v, "site", s.site);
-  if (const json* v = r.get(j, "settings")) {
-    if (!v->is_object()) r.fail("settings", "expected an object of sections");
-    for (const auto& [section, keys] : v->items()) {
-      const std::string p = Reader::child("settings", section);
-      if (!keys.is_object()) r.fail(p, "expected an object of keys and texts");
-      for (const auto& [key, value] : keys.items()) {
-        const std::string kp = Reader::child(p, key);
-        if (value.is_boolean()) {
-          // Check boxes are stored as these two words.
-          s.settings[section][key] = value.get<bool>() ? "\xE6\x98\xAF" : "\xE5\x90\xA6";
-        } else if (value.is_number_integer()) {
-          s.settings[section][key] = std::to_string(value.get<std::int64_t>());
-        } else {
-          s.settings[section][key] = r.string(value, kp);
-        }
-      }
-    }
-  }
+  if (const json* v = r.get(j, "settings")) read_settings(r, *v, "settings", s.settings);
   if (const json* v = r.get(j, "canned_lines")) {
     std::vector<std::string> lines;
     r.each(*v, "canned_lines",
@@ -674,12 +807,11 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
     s.actions = read_actions(r, *v, "actions", s.chat_windows);
   if (const json* v = r.get(j, "faults")) read_faults(r, *v, "faults", s.faults);
   if (const json* v = r.get(j, "message_box_think_ms"))
-    s.message_box_think_ms = r.unsigned_integer(*v, "message_box_think_ms");
+    s.message_box_think_ms = static_cast<std::uint64_t>(
+        r.integer(*v, "message_box_think_ms", 0, static_cast<std::int64_t>(kLongestMs)));
   if (const json* v = r.get(j, "time_limit")) {
     s.time_limit_ms = r.duration(*v, "time_limit");
-    if (s.time_limit_ms == 0 || s.time_limit_ms > kMaxTimeLimitMs) {
-      r.fail("time_limit", "must be more than 0 and at most 7 days");
-    }
+    if (s.time_limit_ms == 0) r.fail("time_limit", "must be more than 0 and at most 7 days");
   }
   return s;
 }

@@ -34,8 +34,8 @@ struct DesktopSpec {
 struct CatalogPlacement {
   std::string keyword;
   ItemId item = 0;
-  int page = 0;
-  int position = 0;
+  int page = 1;      // the result page as the site shows it: from 1
+  int position = 0;  // the place on that page: from 0
 };
 
 struct SiteSpec {
@@ -132,6 +132,19 @@ struct Scenario {
   std::string base_dir;  // the scenario file's folder (host path), for relative paths
 };
 
+// A settings-file key a scenario may set: one the program reads, with the values it takes.
+struct SettingsKey {
+  enum class Kind { number, text, yes_no };
+  std::string section;
+  std::string key;  // UTF-8
+  Kind kind = Kind::text;
+  int least = 0;  // number: the range the console's input offers
+  int most = 0;
+  std::vector<std::string> choices;  // text: the only texts the program knows, when it has a list
+};
+// In the order of the shipped settings file.
+const std::vector<SettingsKey>& settings_keys();
+
 // Reads a scenario. file_name is used in messages and for relative paths. Throws ScenarioError.
 Scenario parse_scenario(std::string_view json_text, const std::string& file_name);
 Scenario load_scenario_file(const std::string& host_path);
@@ -141,7 +154,8 @@ const std::string& default_scenario_text();
 
 // "Ctrl+1", "Ctrl+Alt+S", "PrintScreen" -> modifiers and virtual key; false when malformed.
 bool parse_key_combination(std::string_view keys, UINT& modifiers, BYTE& vk);
-// "90000", "90s", "01:30", "00:01:30.250" -> milliseconds; nullopt when malformed.
+// "90000", "90s", "01:30", "00:01:30.250" -> milliseconds; nullopt when malformed or beyond
+// what 64 bits of milliseconds hold.
 std::optional<std::uint64_t> parse_duration_ms(std::string_view text);
 
 }  // namespace sim

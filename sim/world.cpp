@@ -121,7 +121,7 @@ Catalog World::build_catalog() const {
   for (const auto& k : s.keywords) b.add_keyword(k.text, k.pages);
   for (const auto& p : s.placements) {
     try {
-      b.place(p.keyword, p.item, p.page, p.position);
+      b.place(p.keyword, p.item, p.page - 1, p.position);  // the catalog counts pages from 0
     } catch (const std::invalid_argument& e) {
       throw ScenarioError(scenario_.name + ": site.place: " + e.what());
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/text.h"
 #include "platform/win_types.h"
 
 namespace {
@@ -152,6 +153,131 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
   }
 }
 
+TEST(Scenario, NumbersOutOfRangeAreErrorsAndNeverWrap) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"{\"time_limit\": \"18446744073709552s\"}",
+       "bad.json:1:16: time_limit: expected milliseconds or a time such as"},
+      {"{\"time_limit\": \"99999999999999:00:00\"}", "time_limit: expected milliseconds"},
+      {"{\"time_limit\": 604800001}", "time_limit: expected milliseconds"},
+      {"{\"actions\": [{\"at\": 18446744073709551615, \"do\": \"hotkey\", \"keys\": \"Ctrl+1\"}]}",
+       "actions[0].at: expected milliseconds"},
+      {"{\"faults\": {\"dom_errors\": [{\"match\": \"*\", \"at\": \"307445734561825861min\", "
+       "\"for_ms\": 5}]}}",
+       "faults.dom_errors[0].at: expected milliseconds"},
+      {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"fail\", "
+       "\"times\": 18446744073709551615}]}}",
+       "faults.pages[0].times: expected a number from -1 to 1000000"},
+      {"{\"chat_windows\": [{\"kind\": \"qq\", \"name\": \"a\", "
+       "\"rect\": [18446744073709551615, 0, 100, 100]}]}",
+       "chat_windows[0].rect[0]: expected a number from -4096 to 4096"},
+      {"{\"message_box_think_ms\": 18446744073709551615}",
+       "message_box_think_ms: expected a number from 0 to 604800000"},
+      {"{\"desktop\": {\"seed\": -1}}", "desktop.seed: expected a whole number of 0 or more"},
+      {"{\"desktop\": {\"start\": \"2014-02-29 08:00:00\"}}", "desktop.start: expected a local"},
+      {"{\"desktop\": {\"taskbar\": 18446744073709551615}}",
+       "desktop.taskbar: expected a number from 0 to 200"},
+      {"{\"site\": {\"latency_ms\": [1, 18446744073709551615]}}",
+       "site.latency_ms[1]: expected a number from 0 to 600000"},
+      // Result pages count from 1, as the site shows them.
+      {"{\"site\": {\"place\": [{\"keyword\": \"k\", \"item\": 1, \"page\": 0}]}}",
+       "site.place[0].page: expected a number from 1 to 100"},
+      {"{\"settings\": {\"RunTime\": {\"旺旺假聊间隔秒数\": 18446744073709551615}}}",
+       "settings.RunTime.旺旺假聊间隔秒数: expected a number from 3 to 999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      sim::parse_scenario(c.text, "dir/bad.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const sim::ScenarioError& e) {
+      EXPECT_NE(std::string(e.what()).find("dir/bad.json:"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(sim::parse_scenario("{\"desktop\": {\"start\": \"2016-02-29 08:00:00\"}}", "leap.json")
+                .desktop.start.day,
+            29);
+}
+
+TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
+  struct Case {
+    const char* settings;
+    const char* message;
+  } cases[] = {
+      {"{\"Runtime\": {\"货比树\": 9}}",
+       "bad.json:1:27: settings.Runtime.货比树: unknown key '货比树' (known keys: 浏览器类型, "
+       "搜索关键字, 店名,"},
+      {"{\"RunTime\": {\"QQExe\": \"QQ.exe\"}}", "unknown key 'QQExe'"},
+      {"{\"Run Time\": {}}",
+       "bad.json:1:15: settings.Run Time: unknown section 'Run Time' (known sections: RunTime, "
+       "ChatWindows)"},
+      {"{\"RunTime\": {\"货比数\": [1]}}",
+       "settings.RunTime.货比数: expected a whole number from 0 to 5"},
+      {"{\"RunTime\": {\"货比数\": \"3\"}}", "expected a whole number from 0 to 5"},
+      {"{\"RunTime\": {\"货比数\": 6}}", "settings.RunTime.货比数: expected a number from 0 to 5"},
+      {"{\"RunTime\": {\"主商品浏览秒数\": 9}}", "expected a number from 10 to 99999"},
+      {"{\"RunTime\": {\"语音提醒\": \"是\"}}", "settings.RunTime.语音提醒: expected true or false"},
+      {"{\"RunTime\": {\"搜索关键字\": 3}}", "settings.RunTime.搜索关键字: expected a text"},
+      {"{\"RunTime\": {\"搜索关键字\": \"围巾\\n[ChatWindows]\"}}", "expected a text on one line"},
+      {"{\"RunTime\": {\"主商品前或后浏览副商品\": \"中\"}}", "expected \"后\" or \"前\""},
+      {"{\"ChatWindows\": {\"QQClass\": true}}", "settings.ChatWindows.QQClass: expected a text"},
+      {"{\"RunTime\": {\"货比数\": 1}, \"runtime\": {\"货比数\": 2}}", "is set twice"},
+      {"{\"RunTime\": []}", "settings.RunTime: expected an object"},
+      {"[]", "settings: expected an object of sections"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    try {
+      sim::parse_scenario(std::string("{\"settings\": ") + c.settings + "}", "dir/bad.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const sim::ScenarioError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // Names compare as the program's settings reader compares them; each is stored as the
+  // program spells it.
+  const sim::Scenario s = sim::parse_scenario(
+      R"({"settings": {"runtime": {" 货比数": 2, "是否旺旺假聊": false},
+                       "CHATWINDOWS": {"qqexe": "QQ2.exe"}}})",
+      "ok.json");
+  EXPECT_EQ(s.settings.at("RunTime").at("货比数"), "2");
+  EXPECT_EQ(s.settings.at("RunTime").at("是否旺旺假聊"), "否");
+  EXPECT_EQ(s.settings.at("ChatWindows").at("QQExe"), "QQ2.exe");
+}
+
+// The keys a scenario may set are the shipped settings file's, in its order.
+TEST(Scenario, TheSettingsKeysAreTheShippedFilesKeys) {
+  std::ifstream in(std::string(VELMIRA_SOURCE_DIR) + "/resources/program/Velmira.Ini",
+                   std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::istringstream lines(text::gbk_to_utf8(bytes.str()));
+  std::vector<std::string> shipped, known;
+  std::string line, section;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("[")) {
+      section = line.substr(1, line.find(']') - 1);
+    } else if (const auto eq = line.find('='); eq != std::string::npos) {
+      shipped.push_back(section + "." + line.substr(0, eq));
+    }
+  }
+  // The shipped file's sections come in another order than the program's.
+  for (const std::string& s : {"RunTime", "ChatWindows"}) {
+    for (const sim::SettingsKey& k : sim::settings_keys())
+      if (k.section == s) known.push_back(k.section + "." + k.key);
+  }
+  std::vector<std::string> shipped_by_section;
+  for (const std::string& s : {"RunTime.", "ChatWindows."}) {
+    for (const std::string& k : shipped)
+      if (k.starts_with(s)) shipped_by_section.push_back(k);
+  }
+  EXPECT_EQ(shipped_by_section, known);
+}
+
 TEST(Scenario, DurationsAndKeys) {
   struct Case {
     const char* text;
@@ -159,7 +285,13 @@ TEST(Scenario, DurationsAndKeys) {
   } cases[] = {{"1500", 1500},           {"90s", 90000},     {"250ms", 250},
                {"2min", 120000},         {"01:30", 90000},   {"00:01:30.250", 90250},
                {"1:60", std::nullopt},   {"", std::nullopt}, {"1.5s", std::nullopt},
-               {"1:2:3:4", std::nullopt}};
+               {"1:2:3:4", std::nullopt},
+               // Beyond 64 bits of milliseconds: not wrapped round to a short time.
+               {"18446744073709552s", std::nullopt},
+               {"307445734561825861min", std::nullopt},
+               {"5124095576030432:00:00", std::nullopt},
+               {"18446744073709551616", std::nullopt},
+               {"18446744073709551615", 18446744073709551615u}};
   for (const Case& c : cases) EXPECT_EQ(sim::parse_duration_ms(c.text), c.ms) << c.text;
 
   UINT mods = 0;

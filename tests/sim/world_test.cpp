@@ -89,6 +89,22 @@ TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
       sim::ScenarioError);
 }
 
+TEST_F(WorldTest, APlacementsPageCountsFromOneAsTheSiteShowsIt) {
+  const std::string site = R"({"site": {"shops": [{"name": "小店"}],
+    "items": [{"shop": "小店", "title": "围巾", "id": 42000000001},
+              {"shop": "小店", "title": "帽子", "id": 42000000002}],
+    "keywords": [{"text": "围巾", "pages": 2}],
+    "place": [{"keyword": "围巾", "item": 42000000001, "page": 1, "position": 0},
+              {"keyword": "围巾", "item": 42000000002, "page": PAGE, "position": 43}]}})";
+  {
+    sim::World world(scenario(text::replace_all(site, "PAGE", "2")));
+    const sim::Catalog& catalog = world.site().catalog();
+    EXPECT_EQ(catalog.placement("围巾", 42000000001)->page, 0) << "the first page the site shows";
+    EXPECT_EQ(catalog.placement("围巾", 42000000002)->page, 1);
+  }
+  EXPECT_THROW(sim::World(scenario(text::replace_all(site, "PAGE", "3"))), sim::ScenarioError);
+}
+
 TEST_F(WorldTest, FaultKnobsReachTheSiteTheBrowserControlTheClipboardAndTheChatWindows) {
   sim::World world(scenario(R"({
     "site": {"latency_ms": [50, 60]},
