@@ -186,25 +186,44 @@ void Site::add_saved_page(std::string address, std::string body, std::string con
   saved_.push_back(Saved{text::to_lower(address), std::move(body), std::move(content_type)});
 }
 
-void Site::load_saved_pages(const std::string& folder) {
+std::vector<std::string> Site::load_saved_pages(const std::string& folder) {
   namespace fs = std::filesystem;
   const fs::path map_path = fs::path(folder) / "pages.map";
   std::ifstream map(map_path);
   if (!map) throw std::runtime_error("no saved-pages map " + map_path.string());
+  std::vector<std::string> warnings;
+  int catch_all_line = 0;  // the first line whose address matches every address
   std::string line;
-  while (std::getline(map, line)) {
+  for (int number = 1; std::getline(map, line); ++number) {
+    const std::string place = map_path.string() + ":" + std::to_string(number) + ": ";
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream fields(line);
     std::string address, file, type;
     if (!(fields >> address) || address[0] == '#') continue;
-    if (!(fields >> file)) throw std::runtime_error("saved-pages map line without a file: " + line);
+    if (!(fields >> file)) {
+      throw std::runtime_error(place + "'" + address +
+                               "' has no file (expected ADDRESS FILE [CONTENT-TYPE])");
+    }
     if (!(fields >> type)) type = "text/html";
-    std::ifstream in(fs::path(folder) / file, std::ios::binary);
-    if (!in) throw std::runtime_error("saved page missing: " + file);
+    if (catch_all_line > 0) {
+      warnings.push_back(map_path.string() + ":" + std::to_string(catch_all_line) +
+                         ": the catch-all '*' stands before other lines and hides them (from "
+                         "line " + std::to_string(number) + " on): put it last");
+      catch_all_line = -1;  // one warning is enough
+    }
+    if (catch_all_line == 0 && address.find_first_not_of('*') == std::string::npos)
+      catch_all_line = number;
+    const fs::path page = fs::path(folder) / file;
+    std::error_code ec;
+    std::ifstream in;
+    if (fs::is_regular_file(page, ec)) in.open(page, std::ios::binary);
+    if (!in.is_open())
+      throw std::runtime_error(place + "saved page '" + file + "' is missing or unreadable");
     std::ostringstream body;
     body << in.rdbuf();
     add_saved_page(address, body.str(), type);
   }
+  return warnings;
 }
 
 web::PageResponse Site::load(const web::PageRequest& request) {

@@ -94,10 +94,12 @@ class Site : public web::PageSource {
 
   // Saved pages are served as they are, ahead of generated ones. The folder holds a map file
   // "pages.map": one "ADDRESS FILE [CONTENT-TYPE]" per line (file relative to the folder,
-  // ADDRESS may hold '*'), blank lines and lines starting with '#' skipped. Files that are not
-  // UTF-8 are read as GBK, as pages saved from the original site are. Throws
-  // std::runtime_error for a missing map or file.
-  void load_saved_pages(const std::string& folder);
+  // ADDRESS may hold '*'), blank lines and lines starting with '#' skipped; the first line
+  // whose address matches serves. Files that are not UTF-8 are read as GBK, as pages saved from
+  // the original site are. Throws std::runtime_error for a missing map, a line without a file
+  // or a file that cannot be read, naming the map, the line and the word. Returns warnings
+  // ("MAP:LINE: ..."): a catch-all '*' line before other lines, which it hides.
+  std::vector<std::string> load_saved_pages(const std::string& folder);
   void add_saved_page(std::string address, std::string body, std::string content_type = "text/html");
 
   const std::vector<ServedPage>& served() const { return served_; }

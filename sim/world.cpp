@@ -139,7 +139,7 @@ void World::set_up_site() {
     if (folder.is_relative() && !scenario_.base_dir.empty())
       folder = fs::path(scenario_.base_dir) / folder;
     try {
-      site_->load_saved_pages(folder.string());
+      warnings_ = site_->load_saved_pages(folder.string());
     } catch (const std::exception& e) {
       throw ScenarioError(scenario_.name + ": site.saved_pages: " + e.what());
     }

@@ -43,6 +43,9 @@ class World {
   const std::vector<std::unique_ptr<ChatProgram>>& chats() const { return chats_; }
   ScriptedUser& user() { return *user_; }
   const std::string& drive_folder() const { return drive_; }
+  // What the scenario's files leave to doubt without making the run impossible (a saved-pages
+  // map whose catch-all line hides others), for the caller to show.
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   void fill_program_folder(const std::string& source);
@@ -54,6 +57,7 @@ class World {
   std::uint64_t seed_ = 1;
   std::string drive_;
   bool own_drive_ = false;
+  std::vector<std::string> warnings_;
   std::unique_ptr<Site> site_;
   std::vector<std::unique_ptr<ChatProgram>> chats_;
   std::unique_ptr<ScriptedUser> user_;

@@ -89,6 +89,17 @@ TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
       sim::ScenarioError);
 }
 
+TEST_F(WorldTest, ASavedPagesMapsWarningsReachTheCaller) {
+  const ScratchDir scratch;
+  fs::create_directories(scratch / "saved");
+  std::ofstream(scratch / "saved" / "pages.map") << "* home.html\nhttp://www.taobao.com/ home.html\n";
+  std::ofstream(scratch / "saved" / "home.html") << "<html><title>淘宝网</title></html>";
+  sim::World world(sim::parse_scenario(R"({"site": {"saved_pages": "saved"}})",
+                                       (scratch / "s.json").string()));
+  ASSERT_EQ(world.warnings().size(), 1u);
+  EXPECT_NE(world.warnings()[0].find("pages.map:1: the catch-all '*'"), std::string::npos);
+}
+
 TEST_F(WorldTest, APlacementsPageCountsFromOneAsTheSiteShowsIt) {
   const std::string site = R"({"site": {"shops": [{"name": "小店"}],
     "items": [{"shop": "小店", "title": "围巾", "id": 42000000001},
