@@ -11,6 +11,23 @@
 
 namespace {
 
+// A scenario text and a part of the message it is refused with.
+struct BadCase {
+  const char* text;
+  const char* message;
+};
+
+void expect_refused(const std::string& text, const std::string& message) {
+  SCOPED_TRACE(text);
+  try {
+    sim::parse_scenario(text, "dir/bad.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const sim::ScenarioError& e) {
+    EXPECT_NE(std::string(e.what()).find("dir/bad.json:"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+  }
+}
+
 TEST(Scenario, TheDefaultRunsTheShippedSearchWithBothChatWindowsAndClicksRun) {
   const sim::Scenario s = sim::default_scenario();
   EXPECT_EQ(s.name, "default.json");
@@ -101,10 +118,7 @@ TEST(Scenario, EveryPartOfTheFormatIsRead) {
 }
 
 TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
-  struct Case {
-    const char* text;
-    const char* message;
-  } cases[] = {
+  const BadCase cases[] = {
       {"{\n  \"desktop\": {\"seed\": 1,}\n}", "bad.json:2:25: not valid JSON"},
       {"{\n  \"desktop\": {\n    \"sede\": 1\n  }\n}",
        "bad.json:3:5: desktop.sede: unknown key 'sede'"},
@@ -141,23 +155,11 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
       {"{\"desktop\":\n {\"seed\": 13666e666666666666}}",
        "bad.json:2:11: not valid JSON: number overflow"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    try {
-      sim::parse_scenario(c.text, "dir/bad.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const sim::ScenarioError& e) {
-      EXPECT_NE(std::string(e.what()).find("dir/bad.json:"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  for (const BadCase& c : cases) expect_refused(c.text, c.message);
 }
 
 TEST(Scenario, NumbersOutOfRangeAreErrorsAndNeverWrap) {
-  struct Case {
-    const char* text;
-    const char* message;
-  } cases[] = {
+  const BadCase cases[] = {
       {"{\"time_limit\": \"18446744073709552s\"}",
        "bad.json:1:16: time_limit: expected milliseconds or a time such as"},
       {"{\"time_limit\": \"99999999999999:00:00\"}", "time_limit: expected milliseconds"},
@@ -187,26 +189,14 @@ TEST(Scenario, NumbersOutOfRangeAreErrorsAndNeverWrap) {
       {"{\"settings\": {\"RunTime\": {\"旺旺假聊间隔秒数\": 18446744073709551615}}}",
        "settings.RunTime.旺旺假聊间隔秒数: expected a number from 3 to 999"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    try {
-      sim::parse_scenario(c.text, "dir/bad.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const sim::ScenarioError& e) {
-      EXPECT_NE(std::string(e.what()).find("dir/bad.json:"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  for (const BadCase& c : cases) expect_refused(c.text, c.message);
   EXPECT_EQ(sim::parse_scenario("{\"desktop\": {\"start\": \"2016-02-29 08:00:00\"}}", "leap.json")
                 .desktop.start.day,
             29);
 }
 
 TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
-  struct Case {
-    const char* settings;
-    const char* message;
-  } cases[] = {
+  const BadCase cases[] = {
       {"{\"Runtime\": {\"货比树\": 9}}",
        "bad.json:1:27: settings.Runtime.货比树: unknown key '货比树' (known keys: 浏览器类型, "
        "搜索关键字, 店名,"},
@@ -228,15 +218,8 @@ TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
       {"{\"RunTime\": []}", "settings.RunTime: expected an object"},
       {"[]", "settings: expected an object of sections"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.settings);
-    try {
-      sim::parse_scenario(std::string("{\"settings\": ") + c.settings + "}", "dir/bad.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const sim::ScenarioError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  for (const BadCase& c : cases)
+    expect_refused(std::string("{\"settings\": ") + c.text + "}", c.message);
   // Names compare as the program's settings reader compares them; each is stored as the
   // program spells it.
   const sim::Scenario s = sim::parse_scenario(
