@@ -244,6 +244,7 @@ int run_command(int argc, char** argv) {
     terminal.say(error, true);
     return kExitBadInput;
   }
+  for (const std::string& warning : runner->world().warnings()) terminal.say(warning, true);
   if (check) {
     std::fputs(describe_run(runner->world()).c_str(), stdout);
     terminal.say("the scenario can be run");
