@@ -73,4 +73,6 @@ class Runner {
   Watch cut_watch_;
   bool finished_ = false;
   RunResult result_;
+  // What the report tells beyond the logs, gathered as the run goes.
+  sim::ReportInput gathered_;
 };
