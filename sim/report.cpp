@@ -522,8 +522,12 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     }
     html << "<br>The browser window showed: "
          << (input.last_page.empty() ? std::string("no page")
-                                     : "<code>" + html_escape(input.last_page) + "</code>")
-         << "</li>\n";
+                                     : "<code>" + html_escape(input.last_page) + "</code>");
+    if (!loads.empty() && loads.back().css != "load") {
+      html << "<br>The last page load, at " << format_virtual_ms(loads.back().at_ms) << ": <code>"
+           << html_escape(loads.back().text) << "</code>";
+    }
+    html << "</li>\n";
   }
   if (!problems.empty() || !completed) html << "</ul>\n";
 
