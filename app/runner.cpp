@@ -75,6 +75,19 @@ std::vector<std::pair<std::string, std::string>> console_settings(const TMain_f&
   };
 }
 
+// The outcome as the report's badge names it.
+std::string outcome_text(RunResult::Outcome outcome) {
+  switch (outcome) {
+    case RunResult::Outcome::completed:
+      return "completed";
+    case RunResult::Outcome::time_limit:
+      return "time limit";
+    case RunResult::Outcome::ended:
+      return "user closed the console";
+  }
+  return "interrupted";
+}
+
 bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from,
               const std::string& start_utf8) {
   for (std::size_t i = from; i < entries.size(); ++i) {
@@ -240,9 +253,7 @@ bool Runner::write_report(const std::string& folder, std::string& error) {
   sim::ReportInput input = gathered_;
   input.run_log = run_log_;
   input.screenshot_log = cut_log_;
-  input.outcome = result_.outcome == RunResult::Outcome::completed ? "completed"
-                  : result_.outcome == RunResult::Outcome::ended   ? "user closed the console"
-                                                                   : "time limit";
+  input.outcome = outcome_text(result_.outcome);
   if (!result_.failure.empty()) input.outcome_note = "the loop stopped: see the run's trace";
   input.end_ms = result_.end_ms;
   input.routine_alarm_lines = {text::gbk_to_utf8(kCannedChatDone)};

@@ -136,12 +136,32 @@ std::string row_text(const std::vector<Entry>& entries, const Row& row) {
   std::string out = "<details><summary><span class=\"note\">" + html_escape(first.text) +
                     "</span><span class=\"fold\">&hellip; " + std::to_string(row.count) +
                     " lines in all, the last at " + format_virtual_ms(last.at_ms) +
-                    ":</span><span class=\"note\">" + html_escape(last.text) +
-                    "</span></summary>\n<div class=\"lines\">";
+                    ":<br><span class=\"note\">" + html_escape(last.text) +
+                    "</span></span></summary>\n<div class=\"lines\">";
   for (std::size_t i = row.first; i < row.first + row.count; ++i) {
     out += "<div>" + time_cell(entries[i].at_ms) + " " + html_escape(entries[i].text) + "</div>";
   }
   return out + "</div></details>";
+}
+
+// An address as a reader wants it: escapes of non-ASCII bytes decoded when they make UTF-8
+// text ("q=纯棉连衣裙"); those of ASCII characters ("%26") stay, so the address reads the same.
+std::string readable_address(std::string_view url) {
+  std::string out;
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                 : -1;
+  };
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size() && hex(url[i + 1]) >= 8 && hex(url[i + 2]) >= 0) {
+      out += static_cast<char>(hex(url[i + 1]) * 16 + hex(url[i + 2]));
+      i += 2;
+    } else {
+      out += url[i];
+    }
+  }
+  return text::is_valid_utf8(out) ? out : std::string(url);
 }
 
 const char* chat_label(ChatKind kind) {
@@ -289,7 +309,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     const std::string how = load_end(p, sc.faults);
     ++load_ends[how];
     loads.push_back({p.at_ms, "page load",
-                     how + ": " + p.url + (p.kind == "frame" ? " (frame)" : ""), {},
+                     how + ": " + readable_address(p.url) + (p.kind == "frame" ? " (frame)" : ""), {},
                      how == "loaded" ? "load" : "load bad"});
   }
 
@@ -405,9 +425,10 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
        << "td{border-bottom:1px solid #ddd;padding:4px 8px;vertical-align:top;overflow-wrap:anywhere}\n"
        << "td.t,.t{white-space:nowrap;font-family:monospace;color:#555}\n"
        << "td.s{color:#555;width:12em}\n"
+       << ".cols{display:flex;flex-wrap:wrap;column-gap:48px}\n.cols>div{flex:1 1 420px}\n"
        << "table.kv{width:auto}\ntable.kv th{text-align:left;padding:3px 12px 3px 0;"
           "vertical-align:top;white-space:nowrap;font-weight:normal;color:#555}\n"
-       << "table.kv td{border:none;padding:3px 0}\n"
+       << "table.kv td{border:none;padding:3px 0;white-space:pre-wrap}\n"
        << ".badge{display:inline-block;padding:4px 14px;border-radius:14px;font-weight:bold;"
           "color:#fff;font-size:1.2em;margin-right:10px}\n"
        << ".badge.ok{background:#1b7a2e}\n.badge.bad{background:#b00020}\n"
@@ -415,14 +436,14 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
        << "ul.problems li{margin:4px 0}\nul.problems .note{color:#b00020}\n"
        << ".still{background:#fff4e0;padding:6px 10px;border-left:4px solid #b00020}\n"
        << ".gallery{display:flex;flex-wrap:wrap;gap:10px}\n"
-       << ".gallery figure{margin:0;width:200px}\n"
-       << ".gallery img{width:200px;height:auto;border:1px solid #999;display:block}\n"
+       << ".gallery figure{margin:0;width:160px}\n"
+       << ".gallery img{width:160px;height:auto;border:1px solid #999;display:block}\n"
        << ".gallery figcaption{font-size:.9em}\n"
        << "tr.chat td{background:#eef6ff}\ntr.unsent td{background:#fff4e0}\n"
        << "tr.voice td{color:#7a4d00}\ntr.user td{color:#1b6e1b}\ntr.cut td{color:#6a1b9a}\n"
        << "tr.box td{color:#b00020}\ntr.load td{color:#33668a}\n"
        << "tr.bad td{color:#b00020;font-weight:bold}\n"
-       << "summary{cursor:pointer}\n.fold{display:block;color:#777;margin-left:1.2em}\n"
+       << "summary{cursor:pointer}\n.fold{display:block;color:#777;margin-left:1.2em}\n.fold .note{color:#222}\n"
        << ".lines{margin:4px 0 0 1.5em}\n"
        << ".shot{display:flex;gap:12px;align-items:flex-start}\n"
        << ".shot img{width:480px;border:1px solid #999}\n"
@@ -441,7 +462,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   const auto kv = [&html](const std::string& key, const std::string& value_html) {
     html << "<tr><th>" << html_escape(key) << "</th><td>" << value_html << "</td></tr>\n";
   };
-  html << "<h2 id=\"scenario\">Scenario</h2>\n<table class=\"kv\">\n";
+  html << "<div class=\"cols\"><div>\n<h2 id=\"scenario\">Scenario</h2>\n<table class=\"kv\">\n";
   kv("scenario", html_escape(sc.name));
   if (!sc.description.empty()) kv("description", html_escape(sc.description));
   kv("seed", std::to_string(world.seed()));
@@ -458,7 +479,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   for (const std::string& f : describe_faults(sc.faults))
     faults += (faults.empty() ? "" : "<br>") + html_escape(f);
   kv("faults", faults.empty() ? "none" : faults);
-  html << "</table>\n<h2 id=\"settings\">Console settings</h2>\n<p>"
+  html << "</table>\n</div><div>\n<h2 id=\"settings\">Console settings</h2>\n<p>"
        << html_escape(input.settings.empty() ? "The console's settings were not read."
                                              : "As the console held them " + input.settings_when +
                                                    ".")
@@ -466,13 +487,14 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   if (!input.settings.empty()) {
     html << "<table class=\"kv\">\n";
     for (const auto& [key, value] : input.settings)
-      kv(key, "<span class=\"note\">" + html_escape(value) + "</span>");
+      kv(key, html_escape(value));
     html << "</table>\n";
   }
+  html << "</div></div>\n";
 
   // Counts.
   html << "<h2 id=\"counts\">Counts</h2>\n<ul>\n<li>screenshot requests accepted: "
-       << input.screenshot_requests << "</li>\n<li>pictures sent: " << pictures_sent;
+       << input.screenshot_requests << " (<a href=\"screenshot_log.txt\">screenshot_log.txt</a>)</li>\n<li>pictures sent: " << pictures_sent;
   if (!sent_counts.empty()) html << "<ul>" << sent_counts << "</ul>";
   html << "</li>\n<li>pictures pasted but never sent: " << pictures_unsent;
   if (!unsent_counts.empty()) html << "<ul>" << unsent_counts << "</ul>";
@@ -522,7 +544,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     }
     html << "<br>The browser window showed: "
          << (input.last_page.empty() ? std::string("no page")
-                                     : "<code>" + html_escape(input.last_page) + "</code>");
+                                     : "<code>" + html_escape(readable_address(input.last_page)) + "</code>");
     if (!loads.empty() && loads.back().css != "load") {
       html << "<br>The last page load, at " << format_virtual_ms(loads.back().at_ms) << ": <code>"
            << html_escape(loads.back().text) << "</code>";
@@ -538,8 +560,8 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   for (std::size_t i = 0; i < gallery.size(); ++i) {
     const Shot& g = gallery[i];
     html << "<figure><a href=\"" << g.path << "\"><img src=\"" << g.path << "\" alt=\""
-         << g.path << "\" width=\"200\"";
-    if (g.width > 0) html << " height=\"" << g.height * 200 / g.width << "\"";
+         << g.path << "\" width=\"160\"";
+    if (g.width > 0) html << " height=\"" << g.height * 160 / g.width << "\"";
     html << "></a><figcaption>" << i + 1 << ". " << time_cell(g.at_ms) << "<br><span class=\"note\">"
          << html_escape(g.note.empty() ? "(no note)" : g.note) << "</span></figcaption></figure>\n";
   }
