@@ -14,32 +14,13 @@
 #include "app/runner.h"
 #include "run_checks.h"
 #include "sim/site.h"
+#include "tests/support/report_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 using namespace run_checks;
-
-std::string read_host(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-// The part of index.html under one heading, up to the next.
-std::string section(const std::string& html, const std::string& id) {
-  const std::size_t from = html.find("<h2 id=\"" + id + "\">");
-  if (from == std::string::npos) return "";
-  return html.substr(from, html.find("<h2 ", from + 1) - from);
-}
 
 // Runs a scenario and writes its report into the scratch folder; returns index.html.
 std::string run_and_report(Runner& runner, const fs::path& folder) {
@@ -58,23 +39,23 @@ TEST(RunReport, TheDefaultRunShowsItsSummaryNoProblemsTheGalleryAndFoldedCountdo
   EXPECT_NE(html.find("<span class=\"badge ok\">completed</span>at virtual time " +
                       sim::format_virtual_ms(runner.result().end_ms) + ", 2014-05-01 08:44:"),
             std::string::npos);
-  const std::string settings = section(html, "settings");
+  const std::string settings = report_section(html, "settings");
   for (const char* part : {"at the fresh start at 00:00:03.000", "纯棉连衣裙", "暮云裁衣坊",
                            "the home page", "QQ 验货小组", "on: WangWang 暮云裁衣坊掌柜, every 5 s, 5 lines",
                            "3, 60 s each; note 货比"}) {
     EXPECT_NE(settings.find(part), std::string::npos) << part;
   }
-  const std::string counts = section(html, "counts");
+  const std::string counts = report_section(html, "counts");
   for (const char* part :
        {"screenshot requests accepted: 27", "pictures sent: 27<ul><li>27 to <a href=\"chats/1-qq/transcript.txt\">",
         "pictures pasted but never sent: 0",
         "canned lines sent: 6 of 6 (6 to <a href=\"chats/2-wangwang/transcript.txt\">"}) {
     EXPECT_NE(counts.find(part), std::string::npos) << part;
   }
-  EXPECT_NE(section(html, "problems").find("<p>None.</p>"), std::string::npos);
+  EXPECT_NE(report_section(html, "problems").find("<p>None.</p>"), std::string::npos);
 
   // The gallery: every picture in order with its note.
-  const std::string gallery = section(html, "pictures");
+  const std::string gallery = report_section(html, "pictures");
   const std::regex figure(
       "<figure><a href=\"(chats/1-qq/\\d{3}\\.png)\"><img src=\"\\1\"[^>]*></a><figcaption>\\d+\\. "
       "<span class=\"t\">[0-9:.]+</span><br><span class=\"note\">([^<]*)</span>");
@@ -87,12 +68,12 @@ TEST(RunReport, TheDefaultRunShowsItsSummaryNoProblemsTheGalleryAndFoldedCountdo
   EXPECT_EQ(notes, kDefaultNotes);
 
   // Countdowns fold into rows of the timeline; timeline.txt keeps every line.
-  const std::string timeline = section(html, "timeline");
-  EXPECT_GE(count(timeline, "<details>"), 20u);
+  const std::string timeline = report_section(html, "timeline");
+  EXPECT_GE(count_of(timeline, "<details>"), 20u);
   EXPECT_NE(timeline.find("已成功打开淘宝首页(1秒)"), std::string::npos);
   EXPECT_NE(timeline.find("9 lines in all, the last at 00:00:14.800"), std::string::npos);
-  EXPECT_LT(count(timeline, "<tr"), runner.run_log().size() / 2);
-  EXPECT_EQ(count(read_host(scratch / "report" / "timeline.txt"), "] run log: "),
+  EXPECT_LT(count_of(timeline, "<tr"), runner.run_log().size() / 2);
+  EXPECT_EQ(count_of(read_host(scratch / "report" / "timeline.txt"), "] run log: "),
             runner.run_log().size());
   EXPECT_NE(timeline.find("<span class=\"note\">loaded: http://www.taobao.com</span>"),
             std::string::npos);
@@ -115,7 +96,7 @@ TEST(RunReport, ARunOnAStalledPageShowsWhereItStoodStill) {
   // The second result page never came: the first one stayed, its countdown ran out.
   const sim::LogEntry& last = runner.run_log().back();
   EXPECT_LT(last.at_ms, 60000u);
-  const std::string problems = section(html, "problems");
+  const std::string problems = report_section(html, "problems");
   EXPECT_NE(problems.find("No progress since <b>" + sim::format_virtual_ms(last.at_ms) +
                           "</b>. The last run-log line: <span class=\"note\">[Velmira提示]&gt;&gt;打开淘宝搜索页2成功("),
             std::string::npos)
@@ -124,9 +105,9 @@ TEST(RunReport, ARunOnAStalledPageShowsWhereItStoodStill) {
             std::string::npos);
   EXPECT_NE(problems.find("淘宝搜索)</code>"), std::string::npos);
   EXPECT_NE(problems.find(": <code>stalled: http://s.taobao.com/search?q="), std::string::npos);
-  EXPECT_NE(section(html, "scenario").find("loads of *&amp;s=44* never complete"),
+  EXPECT_NE(report_section(html, "scenario").find("loads of *&amp;s=44* never complete"),
             std::string::npos);
-  EXPECT_NE(section(html, "timeline").find("<tr class=\"load bad\">"), std::string::npos);
+  EXPECT_NE(report_section(html, "timeline").find("<tr class=\"load bad\">"), std::string::npos);
 }
 
 TEST(RunReport, ASavedPagesRunWithAMissingMapLineShowsThePageNotFound) {
@@ -154,19 +135,19 @@ TEST(RunReport, ASavedPagesRunWithAMissingMapLineShowsThePageNotFound) {
   const std::string html = run_and_report(runner, scratch / "report");
 
   const std::string not_found = "not found: http://s.taobao.com/search?q=";
-  EXPECT_NE(section(html, "timeline").find("<tr class=\"load bad\"><td class=\"t\">"),
+  EXPECT_NE(report_section(html, "timeline").find("<tr class=\"load bad\"><td class=\"t\">"),
             std::string::npos);
-  EXPECT_NE(section(html, "timeline").find(not_found), std::string::npos);
+  EXPECT_NE(report_section(html, "timeline").find(not_found), std::string::npos);
   EXPECT_NE(read_host(scratch / "report" / "timeline.txt").find("] page load: " + not_found),
             std::string::npos);
-  EXPECT_NE(section(html, "scenario").find("saved pages saved-run alone"), std::string::npos);
+  EXPECT_NE(report_section(html, "scenario").find("saved pages saved-run alone"), std::string::npos);
 
   // The typed text with its line break stays one entry a line; the click that could not be done
   // is a problem with its reason.
   const std::string actions = read_host(scratch / "report" / "user_actions.txt");
-  EXPECT_EQ(count(actions, "\n"), runner.world().user().records().size());
+  EXPECT_EQ(count_of(actions, "\n"), runner.world().user().records().size());
   EXPECT_NE(actions.find("memWangWangMsg: 你好\\r\\n在吗？\\\\\n"), std::string::npos) << actions;
-  EXPECT_NE(section(html, "problems").find("click Main_f.btnNoSuch -- not done: no such control"),
+  EXPECT_NE(report_section(html, "problems").find("click Main_f.btnNoSuch -- not done: no such control"),
             std::string::npos);
 }
 
@@ -175,14 +156,14 @@ TEST(RunReport, AMessageBoxAndTheRunLogsAlarmsAreProblems) {
   Runner runner(small_run(
       R"("settings": { "RunTime": { "接收截图QQ昵称": "小美" } }, "time_limit": "00:20")"));
   const std::string html = run_and_report(runner, scratch / "report");
-  const std::string problems = section(html, "problems");
+  const std::string problems = report_section(html, "problems");
   const std::string missing = "!!!找不到 昵称=小美 的QQ对话窗口！请先确认是否已打开！";
   EXPECT_NE(problems.find("message box: <span class=\"note\">警示: " + missing),
             std::string::npos)
       << problems;
   EXPECT_NE(problems.find("run log: <span class=\"note\">" + missing), std::string::npos);
   EXPECT_NE(problems.find("No progress since <b>00:00:04.500</b>. The last run-log line: <span class=\"note\">" + missing), std::string::npos);
-  EXPECT_NE(section(html, "counts").find("canned lines sent: none"), std::string::npos);
+  EXPECT_NE(report_section(html, "counts").find("canned lines sent: none"), std::string::npos);
 }
 
 // The default report as Debian's chromium renders it from disk: a page of our own in the
@@ -255,7 +236,7 @@ window.addEventListener('load', function () {
   }
   EXPECT_EQ(pictures.size(), kDefaultNotes.size());
   EXPECT_EQ(loaded, pictures);
-  EXPECT_EQ(count(seen, "loaded chats/"), 2 * kDefaultNotes.size());
+  EXPECT_EQ(count_of(seen, "loaded chats/"), 2 * kDefaultNotes.size());
 }
 
 }  // namespace

@@ -4,40 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "platform/clipboard.h"
 #include "platform/input.h"
 #include "platform/text.h"
 #include "platform/vcl/vcl.h"
 #include "platform/windows.h"
+#include "tests/support/report_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
-namespace fs = std::filesystem;
-
-std::string read_host(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-// The part of index.html under one heading, up to the next.
-std::string section(const std::string& html, const std::string& id) {
-  const std::size_t from = html.find("<h2 id=\"" + id + "\">");
-  if (from == std::string::npos) return "";
-  return html.substr(from, html.find("<h2 ", from + 1) - from);
-}
 
 TEST(ReportLines, LineBreaksAndBackslashesAreEscapedAlike) {
   const struct {
@@ -98,31 +75,31 @@ TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
                       "2014-05-01 08:30:15"),
             std::string::npos);
   EXPECT_LT(html.find("badge"), html.find("<h2 id=\"timeline\">"));
-  EXPECT_NE(section(html, "scenario").find("loads of *&amp;s=44* never complete<br>the settings file "
+  EXPECT_NE(report_section(html, "scenario").find("loads of *&amp;s=44* never complete<br>the settings file "
                                            "refuses writes"),
             std::string::npos);
-  EXPECT_NE(section(html, "settings").find("纯棉连衣裙"), std::string::npos);
+  EXPECT_NE(report_section(html, "settings").find("纯棉连衣裙"), std::string::npos);
 
   // The routine alarm is no problem; the repeated one is a single folded entry; the run stood
   // still from the first of them.
-  const std::string problems = section(html, "problems");
+  const std::string problems = report_section(html, "problems");
   EXPECT_EQ(problems.find("已完成发送所有旺旺聊天信息"), std::string::npos);
-  EXPECT_EQ(count(problems, "<details>"), 1u);
+  EXPECT_EQ(count_of(problems, "<details>"), 1u);
   EXPECT_NE(problems.find("4 lines in all, the last at 00:00:14.000"), std::string::npos);
   EXPECT_NE(problems.find("No progress since <b>00:00:11.000</b>"), std::string::npos);
   EXPECT_NE(problems.find("<code>http://s.taobao.com/search?q=x (纯棉连衣裙_淘宝搜索)</code>"),
             std::string::npos);
 
   // The countdown is one row in index.html; the text files keep every line, each on one line.
-  const std::string timeline_html = section(html, "timeline");
+  const std::string timeline_html = report_section(html, "timeline");
   EXPECT_NE(timeline_html.find("5 lines in all, the last at 00:00:09.000"), std::string::npos);
-  EXPECT_EQ(count(timeline_html, "打开淘宝首页("), 2u + 5u) << "first and last, and all unfolded";
+  EXPECT_EQ(count_of(timeline_html, "打开淘宝首页("), 2u + 5u) << "first and last, and all unfolded";
   const std::string run_log = read_host(scratch / "r" / "run_log.txt");
-  EXPECT_EQ(count(run_log, "\n"), input.run_log.size());
+  EXPECT_EQ(count_of(run_log, "\n"), input.run_log.size());
   EXPECT_NE(run_log.find("[00:00:03.500] C:\\\\dir\\\\file\\r\\nnext\n"), std::string::npos);
   const std::string timeline = read_host(scratch / "r" / "timeline.txt");
-  EXPECT_EQ(count(timeline, "run log: "), input.run_log.size());
-  EXPECT_EQ(count(timeline, "\r"), 0u);
+  EXPECT_EQ(count_of(timeline, "run log: "), input.run_log.size());
+  EXPECT_EQ(count_of(timeline, "\r"), 0u);
   EXPECT_NE(timeline.find("第一行\\r\\n第二行"), std::string::npos);
   EXPECT_NE(read_host(scratch / "r" / "chats" / "1-qq" / "transcript.txt")
                 .find("] sent: 第一行\\r\\n第二行\n"),
