@@ -183,9 +183,21 @@ std::string times_text(int times) {
   return times < 0 ? "every load" : times == 1 ? "1 load" : std::to_string(times) + " loads";
 }
 
-// The faults a scenario sets, one item each; empty for none.
-std::vector<std::string> describe_faults(const FaultSpec& f) {
+// The faults a scenario sets, one item each, its chat windows' and its actions' among them;
+// empty for none.
+std::vector<std::string> describe_faults(const Scenario& scenario) {
+  const FaultSpec& f = scenario.faults;
   std::vector<std::string> out;
+  for (const ChatWindowSpec& c : scenario.chat_windows) {
+    if (c.refuses_front) out.push_back("the chat window of " + c.name + " never comes to the front");
+  }
+  for (const UserAction& a : scenario.actions) {
+    if (a.kind != UserAction::Kind::fault) continue;
+    std::string what = "at " + format_virtual_ms(a.at_ms) + " the knob " + a.knob;
+    if (a.chat >= 0 && static_cast<std::size_t>(a.chat) < scenario.chat_windows.size())
+      what += " of " + scenario.chat_windows[static_cast<std::size_t>(a.chat)].name;
+    out.push_back(what + (a.on ? " goes on" : " goes off"));
+  }
   for (const FaultRule& r : f.pages) {
     std::string what = std::string(fault_name(r.fault));
     if (r.fault == Fault::slow) what += " (+" + std::to_string(r.extra_latency_ms) + " ms)";
@@ -476,7 +488,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   if (sc.site.favourite_needs_login) site += ", the favourite needs a login";
   kv("site", html_escape(site));
   std::string faults;
-  for (const std::string& f : describe_faults(sc.faults))
+  for (const std::string& f : describe_faults(sc))
     faults += (faults.empty() ? "" : "<br>") + html_escape(f);
   kv("faults", faults.empty() ? "none" : faults);
   html << "</table>\n</div><div>\n<h2 id=\"settings\">Console settings</h2>\n<p>"
@@ -555,6 +567,12 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
 
   // The pictures sent, in order.
   html << "<h2 id=\"pictures\">Pictures sent</h2>\n";
+  // In the order sent, whichever chat received them; the chat is named when there are several.
+  std::stable_sort(gallery.begin(), gallery.end(),
+                   [](const Shot& a, const Shot& b) { return a.at_ms < b.at_ms; });
+  const bool several_chats = std::any_of(gallery.begin(), gallery.end(), [&](const Shot& g) {
+    return g.chat != gallery.front().chat;
+  });
   if (gallery.empty()) html << "<p>None.</p>\n";
   html << "<div class=\"gallery\">\n";
   for (std::size_t i = 0; i < gallery.size(); ++i) {
@@ -562,7 +580,8 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     html << "<figure><a href=\"" << g.path << "\"><img src=\"" << g.path << "\" alt=\""
          << g.path << "\" width=\"160\"";
     if (g.width > 0) html << " height=\"" << g.height * 160 / g.width << "\"";
-    html << "></a><figcaption>" << i + 1 << ". " << time_cell(g.at_ms) << "<br><span class=\"note\">"
+    html << "></a><figcaption>" << i + 1 << ". " << time_cell(g.at_ms)
+         << (several_chats ? " " + html_escape(g.chat) : "") << "<br><span class=\"note\">"
          << html_escape(g.note.empty() ? "(no note)" : g.note) << "</span></figcaption></figure>\n";
   }
   html << "</div>\n";

@@ -37,7 +37,9 @@ class ReportTest : public ::testing::Test {
 TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
   sim::World world(sim::parse_scenario(
       R"({"description": "two lines\nof description",
-          "chat_windows": [{"kind": "qq", "name": "验货小组"}],
+          "chat_windows": [{"kind": "qq", "name": "验货小组"},
+                           {"kind": "wangwang", "name": "掌柜", "refuses_front": true}],
+          "actions": [{"at": "90s", "do": "fault", "knob": "refuse_front", "chat": 1, "on": false}],
           "faults": {"stalled_pages": ["*&s=44*"], "read_only_settings": true}})",
       "r.json"));
   // A note with a line break, sent.
@@ -75,8 +77,10 @@ TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
                       "2014-05-01 08:30:15"),
             std::string::npos);
   EXPECT_LT(html.find("badge"), html.find("<h2 id=\"timeline\">"));
-  EXPECT_NE(report_section(html, "scenario").find("loads of *&amp;s=44* never complete<br>the settings file "
-                                           "refuses writes"),
+  EXPECT_NE(report_section(html, "scenario")
+                .find("<th>faults</th><td>the chat window of 掌柜 never comes to the front<br>"
+                      "at 00:01:30.000 the knob refuse_front of 掌柜 goes off<br>"
+                      "loads of *&amp;s=44* never complete<br>the settings file refuses writes</td>"),
             std::string::npos);
   EXPECT_NE(report_section(html, "settings").find("纯棉连衣裙"), std::string::npos);
 
