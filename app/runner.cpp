@@ -1,7 +1,14 @@
 // The runner: the program block on a scenario's world, watched until it completes.
 #include "app/runner.h"
 
+#include <stdlib.h>
 #include <time.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
 
 #include "app/program.h"
 #include "browser/ieWin.h"
@@ -19,6 +26,8 @@ constexpr const char* kDoneLine = "★★★主控台接收到ie完成任务请�
 constexpr const char* kCannedChatDone = "!!!已完成发送所有旺旺聊天信息";
 // A loop that is stuck (a box nobody answers) is given this much past the limit.
 constexpr std::uint64_t kStuckGraceMs = 60'000;
+// After a stop request the program is given this much to close before its loop is stopped.
+constexpr std::uint64_t kStopGraceMs = 5'000;
 
 // Milliseconds of the host's monotonic clock (only for --realtime pacing).
 std::uint64_t wall_ms() {
@@ -84,8 +93,10 @@ std::string outcome_text(RunResult::Outcome outcome) {
       return "time limit";
     case RunResult::Outcome::ended:
       return "user closed the console";
+    case RunResult::Outcome::interrupted:
+      return "interrupted";
   }
-  return "interrupted";
+  return "";
 }
 
 bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from,
@@ -98,10 +109,25 @@ bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from,
 
 }  // namespace
 
+Runner::TemporaryDrive::TemporaryDrive() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmira-drive-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    throw std::runtime_error("cannot create a temporary folder for drive C: " +
+                             std::string(std::strerror(errno)));
+  }
+  folder = pattern;
+}
+
+Runner::TemporaryDrive::~TemporaryDrive() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
 Runner::Runner(const sim::Scenario& scenario, RunOptions options) : options_(std::move(options)) {
   sim::WorldOptions world_options;
   world_options.seed = options_.seed;
   world_options.program_folder = options_.program_folder;
+  world_options.drive_folder = drive_.folder;
   world_ = std::make_unique<sim::World>(scenario, world_options);
   vcl::reset_application();
 }
@@ -114,36 +140,34 @@ Runner::~Runner() {
 RunResult Runner::run() {
   const std::uint64_t limit_ms = world_->scenario().time_limit_ms;
   platform::set_time_limit_ms(limit_ms + kStuckGraceMs);
-  if (options_.realtime) {
-    const std::uint64_t wall_start = wall_ms() - platform::now_ms();
-    platform::set_clock_listener([wall_start](std::uint64_t now_ms) {
+  // Every move of the clock looks for a stop request; with --realtime it first waits for the
+  // wall clock (a signal cuts that wait short).
+  const std::uint64_t wall_start = wall_ms() - platform::now_ms();
+  platform::set_clock_listener([this, wall_start](std::uint64_t now_ms) {
+    if (options_.realtime && !stop_requested_.load(std::memory_order_relaxed)) {
       const std::uint64_t due = wall_start + now_ms;
       const std::uint64_t wall = wall_ms();
       if (due > wall) sleep_wall_ms(due - wall);
-    });
-  }
+    }
+    stop_if_asked();
+  });
+  stop_if_asked();
   platform::schedule(
       0, [this] { attach(); }, "runner: watch the console's logs");
   platform::schedule(
       1000, [this] { check(); }, "runner: check");
   platform::schedule(
-      limit_ms,
-      [this] {
-        if (finished_) return;
-        finished_ = true;
-        result_.outcome = RunResult::Outcome::time_limit;
-        result_.end_ms = platform::now_ms();
-        vcl::Application->Terminate();
-      },
-      "runner: time limit");
+      limit_ms, [this] { finish(RunResult::Outcome::time_limit); }, "runner: time limit");
   SetProgramLoopEndHandler([this] { detach(); });
   try {
     VelmiraMain();
   } catch (const platform::LoopFailure& e) {
     detach();
+    if (result_.outcome != RunResult::Outcome::interrupted) {
+      result_.outcome = RunResult::Outcome::time_limit;
+      result_.end_ms = platform::now_ms();
+    }
     finished_ = true;
-    result_.outcome = RunResult::Outcome::time_limit;
-    result_.end_ms = platform::now_ms();
     result_.failure = e.what();
   }
   if (!finished_) {
@@ -155,6 +179,28 @@ RunResult Runner::run() {
   platform::set_clock_listener(nullptr);
   platform::set_time_limit_ms(0);
   return result_;
+}
+
+// Ends the run with this outcome at this moment; the program's loop ends.
+void Runner::finish(RunResult::Outcome outcome) {
+  if (finished_) return;
+  finished_ = true;
+  result_.outcome = outcome;
+  result_.end_ms = platform::now_ms();
+  vcl::Application->Terminate();
+}
+
+// A stop request becomes an event of its own, so that the run stops between two events.
+void Runner::stop_if_asked() {
+  if (stop_scheduled_ || !stop_requested_.load(std::memory_order_relaxed)) return;
+  stop_scheduled_ = true;
+  platform::schedule(
+      platform::now_ms(),
+      [this] {
+        finish(RunResult::Outcome::interrupted);
+        platform::set_time_limit_ms(platform::now_ms() + kStopGraceMs);
+      },
+      "runner: stop requested");
 }
 
 void Runner::attach() {
@@ -238,10 +284,7 @@ bool Runner::completed() const {
 void Runner::check() {
   if (finished_) return;
   if (completed()) {
-    finished_ = true;
-    result_.outcome = RunResult::Outcome::completed;
-    result_.end_ms = platform::now_ms();
-    vcl::Application->Terminate();
+    finish(RunResult::Outcome::completed);
     return;
   }
   if (options_.on_second) options_.on_second(platform::now_ms());

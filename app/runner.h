@@ -1,7 +1,8 @@
-// Runs the program on a scenario's world in virtual time until the run completes or the
-// scenario's time limit comes first, gathering the console's logs as they grow.
+// Runs the program on a scenario's world in virtual time until the run completes, the scenario's
+// time limit comes first or it is asked to stop, gathering the console's logs as they grow.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +30,8 @@ struct RunOptions {
 
 struct RunResult {
   // ended: the program ended by itself (the user closed the console) before the run completed.
-  enum class Outcome { completed, time_limit, ended };
+  // interrupted: request_stop() came first (the command's SIGINT or SIGTERM).
+  enum class Outcome { completed, time_limit, ended, interrupted };
   Outcome outcome = Outcome::time_limit;
   std::uint64_t end_ms = 0;
   std::string failure;  // why the loop stopped early (its trace), when it did
@@ -45,6 +47,9 @@ class Runner {
 
   // Runs the program once; call once.
   RunResult run();
+  // Asks the run to stop at its next event, with the outcome interrupted. Only sets a flag, so a
+  // signal handler may call it (before or during run()).
+  void request_stop() noexcept { stop_requested_.store(true, std::memory_order_relaxed); }
   bool write_report(const std::string& folder, std::string& error);
 
   sim::World& world() { return *world_; }
@@ -59,6 +64,18 @@ class Runner {
     std::vector<sim::LogEntry>* entries = nullptr;
     std::size_t seen = 0;
   };
+  // The temporary folder behind drive C:, removed with the runner, also when the world's setup
+  // fails half way.
+  struct TemporaryDrive {
+    std::string folder;
+    TemporaryDrive();
+    ~TemporaryDrive();
+    TemporaryDrive(const TemporaryDrive&) = delete;
+    TemporaryDrive& operator=(const TemporaryDrive&) = delete;
+  };
+
+  void finish(RunResult::Outcome outcome);
+  void stop_if_asked();
   void attach();
   void detach();
   void check();
@@ -66,6 +83,10 @@ class Runner {
   void observe(Watch& watch);
 
   RunOptions options_;
+  std::atomic<bool> stop_requested_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free, "request_stop() runs in signal handlers");
+  bool stop_scheduled_ = false;
+  TemporaryDrive drive_;
   std::unique_ptr<sim::World> world_;
   std::vector<sim::LogEntry> run_log_;
   std::vector<sim::LogEntry> cut_log_;

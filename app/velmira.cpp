@@ -1,15 +1,22 @@
 // The velmira command: runs a scenario on the simulated desktop and writes the run's report.
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
+#include <memory>
 #include <string>
 
+#include "app/run_plan.h"
 #include "app/runner.h"
 #include "sim/chat_program.h"
 #include "sim/report.h"
+#include "sim/report_folder.h"
 #include "sim/scenario.h"
 
 namespace {
@@ -17,129 +24,274 @@ namespace {
 constexpr int kExitCompleted = 0;
 constexpr int kExitTimeLimit = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitReportNotWritten = 3;
+constexpr int kExitUnexpected = 4;
 
-// The one-line progress display, redrawn in place on a terminal.
+// What messages and the report call the scenario built into the program (it has no file).
+constexpr const char* kBuiltInScenarioName = "built-in default";
+
+// ---- Signals: a handler only flags; the run stops at its next event ----------------------------
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+std::atomic<Runner*> g_runner{nullptr};
+static_assert(std::atomic<Runner*>::is_always_lock_free);
+
+extern "C" void on_stop_signal(int signal) {
+  g_stop_signal = signal;
+  if (Runner* runner = g_runner.load()) runner->request_stop();
+}
+
+// The first SIGINT or SIGTERM asks the run to stop; the handler then falls back to the default,
+// so a second one ends a run that does not stop at once.
+void catch_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// ---- Output -----------------------------------------------------------------------------------
+
+// The run log on standard output, one flushed line each; on a terminal, a one-line progress
+// display on standard error, cut to the terminal's width and cleared before anything else is
+// written.
 class Terminal {
  public:
-  Terminal(bool quiet, Runner** runner)
-      : quiet_(quiet), tty_(!quiet && isatty(STDOUT_FILENO)), runner_(runner) {}
+  explicit Terminal(bool quiet) : quiet_(quiet), tty_(!quiet && isatty(STDERR_FILENO)) {}
 
   void line(const sim::LogEntry& e) {
     if (quiet_) return;
     clear_progress();
     std::printf("[%s] %s\n", sim::format_virtual_ms(e.at_ms).c_str(), e.text.c_str());
+    std::fflush(stdout);
     ++lines_;
-    progress(e.at_ms);
   }
-  void progress(std::uint64_t now_ms) {
-    if (!tty_ || !*runner_) return;
+  void progress(std::uint64_t now_ms, Runner& runner) {
+    if (!tty_) return;
     int pictures = 0, texts = 0;
-    for (const auto& chat : (*runner_)->world().chats()) {
+    for (const auto& chat : runner.world().chats()) {
       for (const auto& m : chat->transcript()) {
         for (const auto& p : m.pieces)
           (p.kind == sim::ChatPiece::Kind::picture ? pictures : texts)++;
       }
     }
-    std::printf("\r\033[K  virtual %s | run log %d lines | sent %d pictures, %d texts",
-                sim::format_virtual_ms(now_ms).c_str(), lines_, pictures, texts);
-    std::fflush(stdout);
+    std::string text = "  virtual " + sim::format_virtual_ms(now_ms) + " | run log " +
+                       std::to_string(lines_) + " lines | sent " + std::to_string(pictures) +
+                       " pictures, " + std::to_string(texts) + " texts";
+    // The last column is left free: a line that fills it wraps on some terminals.
+    const std::size_t width = static_cast<std::size_t>(columns()) - 1;
+    if (text.size() > width) text.resize(width);
+    std::fprintf(stderr, "\r\033[K%s", text.c_str());
     shown_ = true;
   }
   void clear_progress() {
-    if (shown_) std::printf("\r\033[K");
+    if (shown_) std::fputs("\r\033[K", stderr);
     shown_ = false;
+  }
+  // "velmira: ..." on standard output, or on standard error for a fault.
+  void say(const std::string& message, bool fault = false) {
+    clear_progress();
+    std::FILE* stream = fault ? stderr : stdout;
+    std::fprintf(stream, "velmira: %s\n", message.c_str());
+    std::fflush(stream);
   }
 
  private:
+  static int columns() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
+    return 80;
+  }
+
   bool quiet_;
   bool tty_;
-  Runner** runner_;
   int lines_ = 0;
   bool shown_ = false;
 };
 
-}  // namespace
+// ---- Command line -----------------------------------------------------------------------------
 
-int main(int argc, char** argv) {
+std::string version_text() {
+  return std::string("velmira ") + VELMIRA_VERSION + " (commit " + VELMIRA_COMMIT + ")";
+}
+
+// A seed is a whole number from 0 to 18446744073709551615, in decimal digits.
+std::string check_seed(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) {
+    return "a seed is a whole number from 0 to 18446744073709551615, not '" + text + "'";
+  }
+  return {};
+}
+
+std::string check_folder_name(const std::string& text) {
+  return text.empty() ? "the report folder needs a name" : std::string();
+}
+
+// A runner on the scenario's world, or null with the reason the scenario cannot be used (the same
+// message for a check and a run).
+std::unique_ptr<Runner> set_up(const std::string& scenario_file, const RunOptions& options,
+                               std::string& error) {
+  try {
+    sim::Scenario scenario;
+    if (scenario_file.empty()) {
+      scenario = sim::default_scenario();
+      scenario.name = kBuiltInScenarioName;
+    } else {
+      scenario = sim::load_scenario_file(scenario_file);
+    }
+    return std::make_unique<Runner>(scenario, options);
+  } catch (const sim::ScenarioError& e) {
+    error = std::string("bad scenario: ") + e.what();
+  } catch (const std::exception& e) {
+    error = std::string("cannot set up the desktop: ") + e.what();
+  }
+  return nullptr;
+}
+
+const char* outcome_text(RunResult::Outcome outcome) {
+  switch (outcome) {
+    case RunResult::Outcome::completed:
+      return "the run completed";
+    case RunResult::Outcome::ended:
+      return "the program ended before the run completed";
+    case RunResult::Outcome::interrupted:
+      return "interrupted";
+    case RunResult::Outcome::time_limit:
+      break;
+  }
+  return "the time limit came first";
+}
+
+int run_command(int argc, char** argv) {
   CLI::App cli{
       "Runs Velmira on the simulated desktop: a scenario (the built-in default without "
       "--scenario)\n"
-      "in virtual time, the run log streamed to the terminal, a report folder written at the end.\n"
+      "in virtual time, the run log streamed to standard output, a report folder written at the "
+      "end.\n"
       "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed "
       "first),\n"
-      "2 a bad command line or scenario."};
+      "2 a bad command line, scenario or report folder, 3 the report could not be written,\n"
+      "4 an unexpected error, 130/143 interrupted (SIGINT/SIGTERM; the report so far is written).",
+      "velmira"};
+  cli.footer(
+      "Examples:\n"
+      "  velmira                              the built-in default scenario, report in "
+      "velmira-report/\n"
+      "  velmira -s my.json -o my-report      a scenario file, report in my-report/\n"
+      "  velmira --check -s my.json           validate my.json and show what would run\n");
+  cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "velmira: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+  });
+  cli.set_help_flag("-h,--help", "print this help and exit");
+  cli.set_version_flag("--version", version_text(), "print the version and the commit built from");
   std::string scenario_file;
   std::string out_dir = "velmira-report";
-  std::uint64_t seed = 0;
+  std::string seed_text;
   bool realtime = false;
   bool quiet = false;
-  cli.add_option("--scenario", scenario_file,
+  bool check = false;
+  bool print_default = false;
+  cli.add_option("-s,--scenario", scenario_file,
                  "scenario file (JSON); without it the built-in default")
-      ->check(CLI::ExistingFile);
-  cli.add_option("--out", out_dir, "report folder (created; default: velmira-report)");
-  auto* seed_option =
-      cli.add_option("--seed", seed, "seed of the simulated choices (overrides the scenario's)");
+      ->check(CLI::Validator(CLI::ExistingFile).description(""))
+      ->type_name("FILE");
+  cli.add_option("-o,--out", out_dir,
+                 "report folder (created; default: velmira-report; only a new or empty folder or "
+                 "an earlier report's)")
+      ->check(CLI::Validator(check_folder_name, ""))
+      ->type_name("DIR");
+  auto* seed_option = cli.add_option("--seed", seed_text,
+                                     "seed of the simulated choices (overrides the scenario's)")
+                          ->check(CLI::Validator(check_seed, ""))
+                          ->type_name("N");
   cli.add_flag("--realtime", realtime, "pace the virtual clock by the wall clock");
   cli.add_flag("--quiet", quiet, "print only the outcome and where the report is");
+  cli.add_flag("--check", check, "validate the scenario and print what would run, without running");
+  cli.add_flag("--print-default-scenario", print_default,
+               "print the built-in default scenario (JSON), a start for a file of your own");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : kExitBadInput;
   }
-
-  sim::Scenario scenario;
-  try {
-    scenario =
-        scenario_file.empty() ? sim::default_scenario() : sim::load_scenario_file(scenario_file);
-  } catch (const sim::ScenarioError& e) {
-    std::fprintf(stderr, "velmira: bad scenario: %s\n", e.what());
-    return kExitBadInput;
+  if (print_default) {
+    std::fputs(sim::default_scenario_text().c_str(), stdout);
+    std::fputs("\n", stdout);
+    return kExitCompleted;
   }
 
-  Runner* runner_ptr = nullptr;
-  Terminal terminal(quiet, &runner_ptr);
+  Terminal terminal(quiet);
   RunOptions options;
-  if (*seed_option) options.seed = seed;
+  if (*seed_option) options.seed = std::stoull(seed_text);
   options.realtime = realtime;
-  options.on_log_line = [&](const sim::LogEntry& e) { terminal.line(e); };
-  options.on_second = [&](std::uint64_t now_ms) { terminal.progress(now_ms); };
+  Runner* progress_runner = nullptr;  // once the runner exists
+  options.on_log_line = [&](const sim::LogEntry& e) {
+    terminal.line(e);
+    if (progress_runner) terminal.progress(e.at_ms, *progress_runner);
+  };
+  options.on_second = [&](std::uint64_t now_ms) {
+    if (progress_runner) terminal.progress(now_ms, *progress_runner);
+  };
+  std::string error;
+  std::unique_ptr<Runner> runner = set_up(scenario_file, options, error);
+  if (!runner) {
+    terminal.say(error, true);
+    return kExitBadInput;
+  }
+  if (check) {
+    std::fputs(describe_run(runner->world()).c_str(), stdout);
+    terminal.say("the scenario can be run");
+    return kExitCompleted;
+  }
 
-  std::unique_ptr<Runner> runner;
-  try {
-    runner = std::make_unique<Runner>(scenario, options);
-  } catch (const sim::ScenarioError& e) {
-    std::fprintf(stderr, "velmira: bad scenario: %s\n", e.what());
-    return kExitBadInput;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "velmira: cannot set up the desktop: %s\n", e.what());
+  sim::ReportFolder report_folder(out_dir);
+  if (!report_folder.prepare(error)) {
+    terminal.say(error, true);
     return kExitBadInput;
   }
-  runner_ptr = runner.get();
   if (!quiet) {
-    std::printf("velmira: scenario %s, seed %llu\n", scenario.name.c_str(),
-                static_cast<unsigned long long>(runner->world().seed()));
+    terminal.say("scenario " + runner->world().scenario().name + ", seed " +
+                 std::to_string(runner->world().seed()));
   }
+  // A signal that came during the setup stops the run at its start.
+  g_runner.store(runner.get());
+  if (g_stop_signal != 0) runner->request_stop();
+  progress_runner = runner.get();
   const RunResult result = runner->run();
+  g_runner.store(nullptr);
   terminal.clear_progress();
 
-  std::string error;
-  const bool written = runner->write_report(out_dir, error);
-  const std::string where = std::filesystem::absolute(out_dir).lexically_normal().string();
-  const bool done = result.outcome == RunResult::Outcome::completed;
-  const char* outcome = done ? "the run completed"
-                        : result.outcome == RunResult::Outcome::ended
-                            ? "the program ended before the run completed"
-                            : "the time limit came first";
-  std::printf("velmira: %s at virtual %s\n", outcome,
-              sim::format_virtual_ms(result.end_ms).c_str());
-  if (!result.failure.empty())
-    std::fprintf(stderr, "velmira: the loop stopped: %s\n", result.failure.c_str());
+  const bool written = runner->write_report(out_dir, error) && report_folder.seal(error);
+  terminal.say(std::string(outcome_text(result.outcome)) + " at virtual " +
+               sim::format_virtual_ms(result.end_ms));
+  if (!result.failure.empty()) terminal.say("the loop stopped: " + result.failure, true);
   if (written) {
-    std::printf("velmira: report: %s/index.html\n", where.c_str());
+    const std::string where = std::filesystem::absolute(out_dir).lexically_normal().string();
+    terminal.say("report: " + where + "/index.html");
   } else {
-    std::fprintf(stderr, "velmira: the report could not be written: %s\n", error.c_str());
+    terminal.say("the report could not be written: " + error, true);
   }
   runner.reset();
-  return done ? kExitCompleted : kExitTimeLimit;
+  if (result.outcome == RunResult::Outcome::interrupted)
+    return 128 + (g_stop_signal != 0 ? g_stop_signal : SIGINT);
+  if (!written) return kExitReportNotWritten;
+  return result.outcome == RunResult::Outcome::completed ? kExitCompleted : kExitTimeLimit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  catch_stop_signals();
+  try {
+    return run_command(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velmira: unexpected error: %s\n", e.what());
+    return kExitUnexpected;
+  }
 }

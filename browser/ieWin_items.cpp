@@ -240,14 +240,14 @@ void OtherEndOfPage(BrowseStep& step, std::string line, std::int32_t n) {
       return;
     }
   } else if (n >= 10) {
-    line = kAllDonePrefix + IntToStr(n) + "秒), " + line;
-    if (n == 11) {
-      const bool fewer =
-          available < static_cast<std::size_t>(std::max(OtherItemCountInThisShop, 0));
-      if (fewer) PostFewerOtherItemsFound(step, available);
-      step.form.PostDone();
-      if (fewer) return;  // the note stays the tick's text, as on the shop's item
+    // The note on a short list takes the tick of the first completion line: once the console's
+    // log holds a completion line it may drop every later status line.
+    if (n == 10 && available < static_cast<std::size_t>(std::max(OtherItemCountInThisShop, 0))) {
+      PostFewerOtherItemsFound(step, available);
+      return;
     }
+    line = kAllDonePrefix + IntToStr(n) + "秒), " + line;
+    if (n == 11) step.form.PostDone();
   }
   step.PostHint(line);
 }

@@ -76,9 +76,20 @@ void TMain_f::btnRunClick(vcl::TObject*) {
     ShowMsgBox("请填写好要开始搜索主商品的网址！", mkWarning);
     return;
   }
+  // An empty title criterion matches any conversation of the chat program: the pictures and
+  // the canned lines would go to whichever window comes first.
+  if (dxeRevScrQQName->Text.get().empty()) {
+    ShowMsgBox("请填写好接收截图的" + dxeCutTo->Text.get() + "昵称", mkWarning);
+    return;
+  }
+  if (ckbIsWangWangChat->Checked && dxeRevMsgWangWang->Text.get().empty()) {
+    ShowMsgBox("请填写好旺旺假聊的旺旺账号", mkWarning);
+    return;
+  }
 
   pc_main->ActivePage = tbLog;
-  const bool resume = RunState == rsPaused;
+  const TRunState state_at_start = RunState;
+  const bool resume = state_at_start == rsPaused;
   if (resume) {
     LogTimeStamp();
     Log("继续运行(暂停后)...");
@@ -104,6 +115,9 @@ void TMain_f::btnRunClick(vcl::TObject*) {
   vcl::Application->ProcessMessages();
   Sleep(100);
   vcl::Application->ProcessMessages();
+  // Stop stays enabled while a resume pumps: a Stop confirmed meanwhile (or a Run handled
+  // meanwhile) has decided the run's state, and this Run must not set it running again.
+  if (RunState != state_at_start) return;
 
   if (ckbIsWangWangChat->Checked) {
     const std::string account = dxeRevMsgWangWang->Text;

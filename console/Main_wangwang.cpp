@@ -1,9 +1,6 @@
 // The WangWang canned chat: one line per interval into the WangWang chat window.
 #include "console/Main.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/windows.h"
@@ -71,10 +68,8 @@ void TMain_f::timOpenWangWangDlgTimer(vcl::TObject*) {
           "条)， 继续等待其它操作...");
       PlayVoice("软件运行结束.wav");
     }
-    // Seconds from a hand-edited settings file may not fit in an int once made milliseconds.
-    const long long interval_ms = dxeWangWangIntervalSec->IntValue() * 1000LL;
-    timOpenWangWangDlg->Interval = static_cast<int>(std::clamp<long long>(
-        interval_ms, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    // The editor keeps its value within 3 to 999 seconds, whatever a settings file holds.
+    timOpenWangWangDlg->Interval = dxeWangWangIntervalSec->IntValue() * 1000;
     if (!all_sent) timOpenWangWangDlg->Enabled = true;
   };
 

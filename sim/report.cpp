@@ -179,14 +179,9 @@ std::string load_end(const ServedPage& page, const FaultSpec& faults) {
   return "loaded";
 }
 
-std::string times_text(int times) {
-  return times < 0 ? "every load" : times == 1 ? "1 load" : std::to_string(times) + " loads";
-}
-
-// The faults a scenario sets, one item each, its chat windows' and its actions' among them;
-// empty for none.
-std::vector<std::string> describe_faults(const Scenario& scenario) {
-  const FaultSpec& f = scenario.faults;
+// The faults a scenario sets, one item each: its chat windows that refuse the front, the
+// actions that turn a fault knob, then its faults; empty for none.
+std::vector<std::string> scenario_faults(const Scenario& scenario) {
   std::vector<std::string> out;
   for (const ChatWindowSpec& c : scenario.chat_windows) {
     if (c.refuses_front) out.push_back("the chat window of " + c.name + " never comes to the front");
@@ -198,19 +193,7 @@ std::vector<std::string> describe_faults(const Scenario& scenario) {
       what += " of " + scenario.chat_windows[static_cast<std::size_t>(a.chat)].name;
     out.push_back(what + (a.on ? " goes on" : " goes off"));
   }
-  for (const FaultRule& r : f.pages) {
-    std::string what = std::string(fault_name(r.fault));
-    if (r.fault == Fault::slow) what += " (+" + std::to_string(r.extra_latency_ms) + " ms)";
-    out.push_back(what + " on " + r.pattern + ", " + times_text(r.times));
-  }
-  for (const std::string& p : f.stalled_pages) out.push_back("loads of " + p + " never complete");
-  for (const std::string& p : f.dom_errors) out.push_back("DOM calls fail on " + p);
-  for (const DomErrorWindow& w : f.dom_error_windows) {
-    out.push_back("DOM calls fail on " + w.pattern + " from " + format_virtual_ms(w.at_ms) +
-                  " for " + std::to_string(w.for_ms) + " ms");
-  }
-  if (f.clipboard_fails) out.push_back("the clipboard cannot be opened");
-  if (f.read_only_settings) out.push_back("the settings file refuses writes");
+  for (std::string& line : fault_lines(scenario.faults)) out.push_back(std::move(line));
   return out;
 }
 
@@ -222,6 +205,28 @@ const char* outcome_class(const std::string& outcome) {
 }
 
 }  // namespace
+
+std::vector<std::string> fault_lines(const FaultSpec& f) {
+  const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  std::vector<std::string> out;
+  for (const FaultRule& r : f.pages) {
+    std::string line = "pages " + quoted(r.pattern) + ": " + fault_name(r.fault);
+    if (r.fault == Fault::slow) line += " by " + std::to_string(r.extra_latency_ms) + " ms";
+    line += r.times < 0 ? ", every load" : ", " + std::to_string(r.times) + " loads";
+    out.push_back(line);
+  }
+  for (const std::string& p : f.stalled_pages)
+    out.push_back("pages " + quoted(p) + ": loads never complete");
+  for (const std::string& p : f.dom_errors)
+    out.push_back("pages " + quoted(p) + ": every DOM call fails");
+  for (const DomErrorWindow& w : f.dom_error_windows) {
+    out.push_back("pages " + quoted(w.pattern) + ": DOM calls fail from " +
+                  format_virtual_ms(w.at_ms) + " for " + std::to_string(w.for_ms) + " ms");
+  }
+  if (f.clipboard_fails) out.push_back("the clipboard cannot be opened");
+  if (f.read_only_settings) out.push_back("the settings file is read-only");
+  return out;
+}
 
 std::string escape_line(std::string_view text) {
   std::string out;
@@ -277,7 +282,6 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   std::error_code ec;
   const fs::path root(folder);
   fs::create_directories(root, ec);
-  fs::remove_all(root / "chats", ec);
   fs::create_directories(root / "chats", ec);
   if (!fs::is_directory(root)) return w.fail("cannot create the report folder " + folder);
 
@@ -488,7 +492,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   if (sc.site.favourite_needs_login) site += ", the favourite needs a login";
   kv("site", html_escape(site));
   std::string faults;
-  for (const std::string& f : describe_faults(sc))
+  for (const std::string& f : scenario_faults(sc))
     faults += (faults.empty() ? "" : "<br>") + html_escape(f);
   kv("faults", faults.empty() ? "none" : faults);
   html << "</table>\n</div><div>\n<h2 id=\"settings\">Console settings</h2>\n<p>"

@@ -40,6 +40,9 @@ struct ReportInput {
 // "\r" and a line feed "\n".
 std::string escape_line(std::string_view text);
 
+// The faults of a scenario, one a line ("pages "*&s=44*": loads never complete"); empty for none.
+std::vector<std::string> fault_lines(const FaultSpec& faults);
+
 // "00:05:23.120": virtual time since the desktop started.
 std::string format_virtual_ms(std::uint64_t ms);
 // The local date and time at a virtual moment, given the start moment.

@@ -451,7 +451,7 @@ std::string Site::render_search_page(std::string_view keyword, int offset, int r
     }
     std::string rich;
     if (rich_per_result > 0) {
-      rich = "        <div class=\"feature-tags\" style=\"display:block;height:18px;font-size:12px;\">";
+      rich = "        <div class=\"feature-tags\" style=\"display:block;height:15px;padding:3px 0 0 0;font-size:12px;overflow:hidden;\">";
       static const char* const kTags[] = {"包邮", "正品保障", "七天退换", "极速退款", "赠运费险", "公益宝贝"};
       for (int t = 0; t < rich_per_result; ++t) {
         rich += "<span class=\"icon icon-service-" + std::to_string(t) + "\" title=\"" + kTags[t % 6] +

@@ -69,8 +69,9 @@ struct OutsideOpen {
 // How big the search-result and item pages are: the size of real ones (the default: a result
 // page of 44 results about 475 KB with about 4,900 elements, an item page about 480 KB with
 // about 8,000), or small, for tests that do not care about size. The bulk of a real page
-// (feature badges inside each result's fixed box, hidden menus and detail tables, style rules,
-// inert script data) moves nothing that is shown: both sizes lay out alike.
+// (feature badges in each result's fixed box, which shows their first line, hidden menus and
+// detail tables, style rules, inert script data) moves nothing that is shown: both sizes lay
+// out alike.
 enum class PageSize { real, small };
 
 class Site : public web::PageSource {

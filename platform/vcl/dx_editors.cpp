@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,9 @@ double TdxSpinEdit::get_value() const {
   // Leading blanks are allowed, anything after the number is not.
   while (end && (*end == ' ' || *end == '\t')) ++end;
   if (end == begin || !end || *end != '\0' || !std::isfinite(v)) return MinValue;
+  // A number beyond the range, typed or loaded, reads as the nearest bound; the text stays as
+  // it is, so that a save writes back what was loaded. Equal bounds set no range.
+  if (MinValue < MaxValue) return std::clamp(v, MinValue, MaxValue);
   return v;
 }
 

@@ -74,8 +74,9 @@ class TdxSpinEdit : public TdxEdit {
   double MinValue = 0;
   double MaxValue = 0;
   double Increment = 1;
-  // The number the text shows; an empty text or one that is not a number reads as MinValue.
-  // Writing sets the text (whole numbers without a fraction).
+  // The number the text shows; an empty text or one that is not a number reads as MinValue,
+  // one beyond MinValue..MaxValue (when MinValue < MaxValue) as the nearest bound, the text
+  // left as it is. Writing sets the text (whole numbers without a fraction).
   Property<TdxSpinEdit, double> Value{this, &TdxSpinEdit::get_value, &TdxSpinEdit::set_value};
   // Value truncated toward zero, as the program reads counts and seconds; a hand-edited
   // number beyond an int's range reads as the nearest int rather than as undefined.

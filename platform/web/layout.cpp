@@ -38,6 +38,7 @@ class Flow {
   }
   int max_right() const { return max_right_; }
   int max_bottom() const { return max_bottom_; }
+  int layers() const { return layer_count_; }
 
  private:
   struct Item {
@@ -48,6 +49,7 @@ class Flow {
     std::string text;
     int font_px = 16;
     std::uint32_t color = 0;
+    int layer = 0, clip = -1;
     std::size_t frag_begin = 0, frag_end = 0;  // atomic: its own fragments, to be moved
     int margin_left = 0;                       // atomic: space before its box
     bool opening = false;                      // marker: the start of an inline element
@@ -83,7 +85,14 @@ class Flow {
     box.y = y;
     box.width = width;
     const bool positioned = s.position != Position::static_;
-    if (positioned) positioned_.push_back(&e);
+    const int outer_layer = layer_, outer_clip = clip_;
+    if (positioned) layer_ = layer_count_++;
+    add_fill(e, s);
+    if (s.clips) {
+      layout_.clips_.push_back({&e, clip_, s.border_px});
+      clip_ = static_cast<int>(layout_.clips_.size()) - 1;
+    }
+    if (positioned) positioned_.push_back({&e, clip_});
     Container c;
     c.element = &e;
     c.style = &s;
@@ -93,6 +102,8 @@ class Flow {
     for (auto& child : TreeAccess::children(e)) add_node(c, *child);
     flush_line(c);
     if (positioned) positioned_.pop_back();
+    layer_ = outer_layer;
+    clip_ = outer_clip;
     const int content_h = c.cursor_y + c.pending_margin - c.cy;
     box.height = (s.height ? *s.height : content_h) + s.padding[0] + s.padding[2];
     if (shrink) box.width = std::min(width, c.used_right - x + s.padding[1]);
@@ -135,6 +146,7 @@ class Flow {
     }
     // An inline element: its content joins the line; its box is the union of its pieces.
     TreeAccess::box(e) = LayoutBox{};
+    add_fill(e, s);
     add_marker(c, e, s, s.margin[3] + s.padding[3], true);
     c.inline_stack.push_back(&e);
     c.style_stack.push_back(s);
@@ -169,37 +181,49 @@ class Flow {
 
   void place_absolute(Container& c, Element& e, const Style& s) {
     int cb_x = 0, cb_y = 0, cb_w = viewport_w_;
+    // The box is cut only by the clips around its containing block.
+    const int outer_clip = clip_;
+    clip_ = -1;
     if (s.position == Position::absolute && !positioned_.empty()) {
-      const LayoutBox& cb = TreeAccess::box(*positioned_.back());
+      const LayoutBox& cb = TreeAccess::box(*positioned_.back().element);
       cb_x = cb.x;
       cb_y = cb.y;
       cb_w = cb.width;
+      clip_ = positioned_.back().clip;
     }
     const int x = (s.left ? cb_x + *s.left : c.cx) + s.margin[3];
     const int y = (s.top ? cb_y + *s.top : c.cursor_y + c.pending_margin) + s.margin[0];
     const int avail = std::max(0, cb_w - (x - cb_x) - s.margin[1]);
-    positioned_.push_back(&e);  // an absolute box is the containing block of its own content
-    Style own = s;
-    own.position = Position::static_;
     if (s.width) {
-      layout_block(e, own, x, y, *s.width + s.padding[1] + s.padding[3], false);
+      layout_block(e, s, x, y, *s.width + s.padding[1] + s.padding[3], false);
     } else {
-      shrink_to_fit(e, own, x, y, avail);
+      shrink_to_fit(e, s, x, y, avail);
     }
-    positioned_.pop_back();
+    clip_ = outer_clip;
+  }
+
+  // The box's background and border, if it has either, in the layer and clip it paints in.
+  void add_fill(const Element& e, const Style& s) {
+    if (!s.background && s.border_px == 0) return;
+    layout_.fills_.push_back({&e, s.background, s.border_px, s.border_color, layer_, clip_});
   }
 
   // Lays out at the available width, then again at the width the content used.
   int shrink_to_fit(Element& e, const Style& s, int x, int y, int avail) {
     const std::size_t frags = layout_.fragments_.size();
     const std::size_t decos = layout_.decorations_.size();
-    const int saved_right = max_right_, saved_bottom = max_bottom_;
+    const std::size_t fills = layout_.fills_.size();
+    const std::size_t clips = layout_.clips_.size();
+    const int saved_right = max_right_, saved_bottom = max_bottom_, saved_layers = layer_count_;
     layout_block(e, s, x, y, avail, true);
     const int used = TreeAccess::box(e).width;
     layout_.fragments_.resize(frags);
     layout_.decorations_.resize(decos);
+    layout_.fills_.resize(fills);
+    layout_.clips_.resize(clips);
     max_right_ = saved_right;
     max_bottom_ = saved_bottom;
+    layer_count_ = saved_layers;
     return layout_block(e, s, x, y, used, false);
   }
 
@@ -266,6 +290,8 @@ class Flow {
       it.ascent = metrics_.ascent(px);
       it.font_px = px;
       it.color = s.color;
+      it.layer = layer_;
+      it.clip = clip_;
       const bool space = c.pending_space;
       c.pending_space = false;
       push_item(c, std::move(it), space);
@@ -291,6 +317,8 @@ class Flow {
     deco.element = &e;
     deco.font_px = px;
     deco.color = s.color;
+    deco.layer = layer_;
+    deco.clip = clip_;
     bool replaced = true;
     if (n == "img") {
       deco.kind = Layout::Decoration::Kind::image;
@@ -345,6 +373,8 @@ class Flow {
         b.kind = Layout::Decoration::Kind::button;
         b.element = &e;
         b.background = s.background.value_or(0xE0E0E0);
+        b.layer = layer_;
+        b.clip = clip_;
         layout_.decorations_.insert(layout_.decorations_.begin() +
                                         static_cast<std::ptrdiff_t>(deco_begin_of(e)), b);
       }
@@ -431,13 +461,15 @@ class Flow {
       x += it.space_before;
       const int y = top + ascent - it.ascent;
       if (it.kind == Item::Kind::text) {
-        if (last && last_owner == it.owner && last->font_px == it.font_px && last->color == it.color &&
-            last->y == y) {
+        if (last && last_owner == it.owner && last->font_px == it.font_px &&
+            last->color == it.color && last->y == y && last->layer == it.layer &&
+            last->clip == it.clip) {
           if (it.space_before) last->text.push_back(' ');
           last->text += it.text;
           last->width = x + it.width - last->x;
         } else {
-          layout_.fragments_.push_back({x, y, it.width, it.height, std::move(it.text), it.font_px, it.color});
+          layout_.fragments_.push_back({x, y, it.width, it.height, std::move(it.text), it.font_px,
+                                        it.color, it.layer, it.clip});
           last = &layout_.fragments_.back();
           last_owner = it.owner;
         }
@@ -488,7 +520,14 @@ class Flow {
   int viewport_w_, viewport_h_;
   int max_right_ = 0, max_bottom_ = 0;
   int depth_ = 0;
-  std::vector<Element*> positioned_;
+  // The positioned boxes around the current one, each with the clip its content paints in.
+  struct Positioned {
+    Element* element;
+    int clip;
+  };
+  std::vector<Positioned> positioned_;
+  int layer_ = 0, layer_count_ = 1;
+  int clip_ = -1;
 };
 
 void Layout::update() {
@@ -502,6 +541,9 @@ void Layout::update() {
   ++passes_;
   fragments_.clear();
   decorations_.clear();
+  fills_.clear();
+  clips_.clear();
+  paint_order_.clear();
   for (Element* e : document_.element_order()) TreeAccess::box(*e) = LayoutBox{};
   content_width_ = content_height_ = 0;
   const ElementPtr& root = document_.root();
@@ -510,6 +552,50 @@ void Layout::update() {
   flow.run(*root);
   content_width_ = flow.max_right();
   content_height_ = flow.max_bottom();
+  resolve_clips();
+  order_painting(flow.layers());
+}
+
+void Layout::resolve_clips() {
+  // A clip's parent comes before it, so each one meets its parent's rectangle resolved.
+  for (Clip& c : clips_) {
+    const LayoutBox& b = TreeAccess::box(*const_cast<Element*>(c.element));
+    int left = b.x + c.inset, top = b.y + c.inset;
+    int right = b.x + b.width - c.inset, bottom = b.y + b.height - c.inset;
+    if (c.parent >= 0) {
+      const Clip& p = clips_[static_cast<std::size_t>(c.parent)];
+      left = std::max(left, p.x);
+      top = std::max(top, p.y);
+      right = std::min(right, p.x + p.width);
+      bottom = std::min(bottom, p.y + p.height);
+    }
+    c.x = left;
+    c.y = top;
+    c.width = std::max(0, right - left);
+    c.height = std::max(0, bottom - top);
+  }
+}
+
+void Layout::order_painting(int layers) {
+  // A counting sort by layer that keeps each kind's document order inside a layer.
+  std::vector<std::uint32_t> next(static_cast<std::size_t>(layers) + 1, 0);
+  auto count = [&](const auto& records) {
+    for (const auto& r : records) ++next[static_cast<std::size_t>(r.layer) + 1];
+  };
+  count(fills_);
+  count(decorations_);
+  count(fragments_);
+  for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
+  paint_order_.resize(next.back());
+  auto place = [&](const auto& records, PaintStep::Kind kind) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      paint_order_[next[static_cast<std::size_t>(records[i].layer)]++] = {
+          kind, static_cast<std::uint32_t>(i)};
+    }
+  };
+  place(fills_, PaintStep::Kind::fill);
+  place(decorations_, PaintStep::Kind::decoration);
+  place(fragments_, PaintStep::Kind::text);
 }
 
 int Layout::scroll_height() const { return std::max(content_height_, height_); }

@@ -1,12 +1,13 @@
 // Tag defaults and the inline style attribute: display, position, box sizes, font size, colours.
 #include "platform/web/style.h"
-#include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "platform/web/element.h"
 
 namespace web {
@@ -137,6 +138,46 @@ void sides(std::string_view value, Apply apply) {
   for (int side = 0; side < 4; ++side) apply(side, parts[map[count - 1][side]]);
 }
 
+// The border shorthand: a width, a style and a colour in any order. Every style but none and
+// hidden draws as solid; without a style there is no border, without a width it is medium.
+void border(std::string_view value, Style& s, int font_px) {
+  s.border_px = 0;
+  bool drawn = false;
+  int width = 3;
+  std::uint32_t rgb = s.color;
+  std::size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && value[i] == ' ') ++i;
+    std::size_t j = i;
+    int depth = 0;  // an rgb() colour may hold blanks
+    while (j < value.size() && (value[j] != ' ' || depth > 0)) {
+      if (value[j] == '(') ++depth;
+      if (value[j] == ')') --depth;
+      ++j;
+    }
+    const std::string_view part = value.substr(i, j - i);
+    i = j;
+    if (part.empty()) continue;
+    if (part == "none" || part == "hidden") {
+      drawn = false;
+      break;
+    }
+    if (one_of(part,
+               {"solid", "dotted", "dashed", "double", "groove", "ridge", "inset", "outset"})) {
+      drawn = true;
+    } else if (part == "thin" || part == "medium" || part == "thick") {
+      width = part == "thin" ? 1 : part == "medium" ? 3 : 5;
+    } else if (auto c = colour(part)) {
+      rgb = *c;
+    } else if (auto w = length(part, font_px, 0)) {
+      width = std::max(0, *w);
+    }
+  }
+  if (!drawn || width == 0) return;
+  s.border_px = width;
+  s.border_color = rgb;
+}
+
 void declaration(std::string_view name, std::string_view value, Style& s, const Style& parent,
                  int cb_width) {
   const int f = s.font_px;
@@ -177,6 +218,10 @@ void declaration(std::string_view name, std::string_view value, Style& s, const 
     s.color = colour(v).value_or(s.color);
   } else if (name == "background-color" || name == "background") {
     if (auto c = colour(v)) s.background = c;
+  } else if (name == "overflow") {
+    s.clips = trim(v) == "hidden";
+  } else if (name == "border") {
+    border(v, s, f);
   } else {
     for (int side = 0; side < 4; ++side) {
       if (name == std::string("margin-") + side_names[side]) {
@@ -214,6 +259,7 @@ Style compute_style(const Element& e, const Style& parent, int cb_width) {
       if ((name == "font-size") == (pass == 0)) declaration(name, value, s, parent, cb_width);
     }
   }
+  for (int& side : s.padding) side += s.border_px;
   return s;
 }
 

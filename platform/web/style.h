@@ -21,6 +21,11 @@ struct Style {
   int font_px = 16;
   std::uint32_t color = 0;
   std::optional<std::uint32_t> background;
+  bool clips = false;  // overflow: hidden: content and descendants paint inside the padding box
+  // A solid border of one width all round; the padding sides include it, so the layout treats
+  // it as padding and the painter draws it inside the border box.
+  int border_px = 0;
+  std::uint32_t border_color = 0;
 };
 
 // parent: the parent's computed style (font size and colour inherit); cb_width resolves %.

@@ -105,7 +105,7 @@ TEST(RunReport, ARunOnAStalledPageShowsWhereItStoodStill) {
             std::string::npos);
   EXPECT_NE(problems.find("淘宝搜索)</code>"), std::string::npos);
   EXPECT_NE(problems.find(": <code>stalled: http://s.taobao.com/search?q="), std::string::npos);
-  EXPECT_NE(report_section(html, "scenario").find("loads of *&amp;s=44* never complete"),
+  EXPECT_NE(report_section(html, "scenario").find("pages &quot;*&amp;s=44*&quot;: loads never complete"),
             std::string::npos);
   EXPECT_NE(report_section(html, "timeline").find("<tr class=\"load bad\">"), std::string::npos);
 }

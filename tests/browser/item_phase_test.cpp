@@ -427,7 +427,7 @@ enum class Act {
   move,        // opens the next page, posting nothing
   completion,  // the completion line
   done,        // the completion, then the completion line
-  note_done,   // the note on fewer other items found, then the completion
+  note,        // the note on fewer other items found
 };
 // n -> act and what the step did (see StepTrace; an even count first measures the page), step by
 // step.
@@ -659,8 +659,8 @@ TEST_F(ItemSteps, OtherItemsMoveAtFiveAndTheLastOneFavouritesAndCompletes) {
         {3, Act::fav, kFavouriteShot},
         {5, Act::line, "click:login-close@0 click:J_Del@0 click:mui-dialog-close@0 hint"},
         {6, Act::line, "100ms hint"}, {7, Act::line, "hint"}, {8, Act::line, "100ms hint"},
-        {9, Act::line, "hint"}, {10, Act::completion, "100ms hint"},
-        {11, Act::note_done, "hint done"}, {12, Act::completion, "100ms hint"}}},
+        {9, Act::line, "hint"}, {10, Act::note, "100ms hint"},
+        {11, Act::done, "done hint"}, {12, Act::completion, "100ms hint"}}},
       // clang-format on
   };
   for (const Row& row : rows) {
@@ -702,8 +702,8 @@ TEST_F(ItemSteps, OtherItemsMoveAtFiveAndTheLastOneFavouritesAndCompletes) {
         case Act::done:
           EXPECT_EQ(t.posts, kDone + Line(Completion(n, line)));
           break;
-        case Act::note_done:
-          EXPECT_EQ(t.posts, Line("只找到1个本店其它商品(设定3个), 提前结束浏览...") + kDone);
+        case Act::note:
+          EXPECT_EQ(t.posts, Line("只找到1个本店其它商品(设定3个), 提前结束浏览..."));
           break;
         default:
           FAIL();
@@ -922,8 +922,11 @@ TEST_F(ItemRuns, ShortListsEndTheirStageEarlyAndSayHowManyWereFound) {
   ASSERT_LT(other_note, static_cast<std::ptrdiff_t>(lines.size()));
   EXPECT_LT(compare_note, move_to_first);
   EXPECT_LT(move_to_first, other_note);
+  for (std::ptrdiff_t i = 0; i < other_note; ++i) {
+    EXPECT_NE(lines[static_cast<std::size_t>(i)].rfind(U("★★已完成浏览所有页面("), 0), 0u) << i;
+  }
   EXPECT_EQ(lines[static_cast<std::size_t>(other_note) + 1].rfind(
-                U("★★已完成浏览所有页面(12秒), 打开<本店其它商品2>"), 0),
+                U("★★已完成浏览所有页面(11秒), 打开<本店其它商品2>"), 0),
             0u);
   EXPECT_EQ(lines.back().rfind(U("★★已完成浏览所有页面("), 0), 0u);
 }

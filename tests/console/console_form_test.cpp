@@ -1,5 +1,6 @@
 // The console form: first show and layout, the global hotkeys, the boss key.
 #include "platform/atoms.h"
+#include "platform/sound.h"
 #include "platform/windows.h"
 #include "tests/console/console_fixture.h"
 
@@ -42,8 +43,10 @@ TEST_F(ConsoleTest, RunPauseAndStopHotkeysFollowTheButtons) {
   EXPECT_EQ(RunState, rsRunning);
   EXPECT_NE(f.IeWnd, 0u);
   const HWND browser = f.IeWnd;
-  PressCtrl('1');  // disabled while running: no second start
+  const std::size_t prompts = platform::sound_log().size();
+  PressCtrl('1');  // disabled while running: no second start, no second start prompt
   EXPECT_EQ(f.IeWnd, browser);
+  EXPECT_EQ(platform::sound_log().size(), prompts);
 
   PressCtrl('2');
   EXPECT_EQ(RunState, rsPaused);

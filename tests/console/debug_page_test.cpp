@@ -42,6 +42,10 @@ std::string shop(const std::string& id, const std::string& name) {
 std::string store_only(const std::string& id, const std::string& name) {
   return "<a id=\"" + id + "\" href=\"http://store.example.com/7\">" + name + "</a>";
 }
+// A shop link that both scans know by "shop" alone.
+std::string shop_only(const std::string& id, const std::string& name) {
+  return "<a id=\"" + id + "\" href=\"http://shop7.example.com/\">" + name + "</a>";
+}
 std::string ww(const std::string& id) {
   return "<a id=\"" + id +
          "\" class=\"ww-inline ww-online\" href=\"http://www.taobao.com/webww/ww.php?touid=x\" "
@@ -186,6 +190,8 @@ TEST_F(DebugPage, AutomaticSearchScansOnePageATick) {
       {"item A, shop, item B, WangWang: B is opened",
        item(1) + shop("s1", kShop) + item(2) + ww("w1"), kShop, "", "i1 s1 i2 w1", item_address(2),
        "i2"},
+      {"a shop link known by \"shop\" alone", item(1) + shop_only("s1", kShop) + ww("w1"), kShop,
+       "", "i1 s1 w1", item_address(1), "i1"},
       {"a WangWang link before the shop link decides nothing; the shop link is followed by none",
        item(1) + ww("w1") + shop("s1", kShop) + next(), kShop, kNextPageBox, "i1 w1 s1 n1",
        kNextAddress, ""},

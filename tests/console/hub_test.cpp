@@ -2,7 +2,10 @@
 #include <algorithm>
 
 #include "platform/sound.h"
+#include "sim/catalog.h"
+#include "sim/site.h"
 #include "tests/console/console_fixture.h"
+#include "tests/console/relay_fixture.h"
 
 namespace {
 
@@ -150,6 +153,53 @@ TEST_F(Hub, WithTheOtherItemsAfterTheFirstOpeningLinePlaysTheMainPrompt) {
   platform::reset_sound();
   PostHint("打开所找商品页成功");
   EXPECT_EQ(PromptsPlayed(), std::vector<std::string>{"开始浏览主宝贝.wav"});
+}
+
+// The shop offers one other item where three are asked for. The note that says so reaches the
+// real console's run log before its first completion line, after which the hub's cut-off past
+// 50 lines drops every status line.
+class ShortList : public RelayTest {};
+
+TEST_F(ShortList, TheNoteOnAShortListOfOtherItemsReachesTheRunLog) {
+  sim::CatalogBuilder builder;
+  const std::size_t shop = builder.add_shop(text::gbk_to_utf8("暮云裁衣坊"));
+  const sim::ItemId main_id =
+      builder.add_item(shop, text::gbk_to_utf8("纯棉连衣裙 主款"), "128.00");
+  builder.add_item(shop, text::gbk_to_utf8("纯棉连衣裙 二款"), "98.00");
+  site_ = std::make_unique<sim::Site>(builder.build());
+  site_->set_page_size(sim::PageSize::small);
+  web::browser_environment().source = site_.get();
+  const std::string main_url = sim::item_url(site_->catalog(), main_id);
+
+  TMain_f& f = StartConsole();
+  f.dxeRevScrQQName->Text = kContact;
+  f.ckbIsWangWangChat->Checked = false;
+  auto qq = OpenQQ();
+  TRunInfo run;
+  run.SearchStr = "纯棉连衣裙";
+  run.ShopName = "暮云裁衣坊";
+  run.MainItemBrowserSec = 10;
+  run.OtherItemCountInThisShop = 3;
+  run.OtherItemBrowserSecInThisShop = 10;
+  gFoundItemURL = main_url;
+  f.IeWnd = ShowIeWin(main_url, run);
+  gStepLabel = "打开所找商品";
+  RunState = rsRunning;
+  const auto holds = [&](const std::string& line) {
+    const auto log = Lines(*f.memLog);
+    return std::find(log.begin(), log.end(), line) != log.end();
+  };
+  platform::run_until([&] { return holds("★★★主控台接收到ie完成任务请求★★★"); }, 30 * 60 * 1000);
+  platform::advance(5000);
+
+  const auto log = Lines(*f.memLog);
+  ASSERT_GT(log.size(), 50u);
+  EXPECT_TRUE(holds("[Velmira提示]>>请求发送截屏-->>本店其它商品1-页头"));
+  const auto note = std::find(log.begin(), log.end(),
+                              "[Velmira提示]>>只找到1个本店其它商品(设定3个), 提前结束浏览...");
+  ASSERT_NE(note, log.end());
+  EXPECT_EQ(std::find(log.begin(), note, "★★已完成浏览所有页面★★"), note);
+  EXPECT_EQ(log.back(), "★★已完成浏览所有页面★★");
 }
 
 }  // namespace

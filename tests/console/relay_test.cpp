@@ -1,4 +1,5 @@
 // The screenshot relay: capture, the wait for the contact's chat window, paste, note and send.
+#include "platform/gdi.h"
 #include "tests/console/relay_fixture.h"
 
 namespace {
@@ -54,6 +55,35 @@ TEST_F(RelayTest, ARequestIsCapturedPastedWithItsNoteSentAndTheBrowserRaisedAgai
   EXPECT_EQ(GetForegroundWindow(), f.Handle());
   EXPECT_EQ(platform::cursor_count(), 0);
   EXPECT_EQ(PromptsPlayed(), U({"截图.wav"}));
+}
+
+// The console hides for the capture: where it stands over the browser window, the picture shows
+// the browser window.
+TEST_F(RelayTest, TheConsoleIsNotInThePicture) {
+  TMain_f& f = StartRunningConsole();
+  auto qq = OpenQQ();
+  Request("累计评价");
+  RunUntilServed();
+  ASSERT_EQ(SentTexts(*qq), (Strings{"[picture]", U("累计评价")}));
+  const platform::Bitmap picture = qq->transcript()[0].pieces[0].picture.unpack();
+  RECT console{}, browser{};
+  GetWindowRect(f.Handle(), &console);
+  GetWindowRect(f.IeWnd, &browser);
+  ASSERT_LE(console.right, picture.width());
+  ASSERT_LE(console.bottom, picture.height());
+  // The share of the console's pixels that the picture shows as the window paints itself.
+  const auto share_like = [&](HWND wnd, const RECT& at) {
+    const platform::Bitmap painted = platform::paint_window(wnd);
+    int same = 0;
+    for (int y = console.top; y < console.bottom; ++y) {
+      for (int x = console.left; x < console.right; ++x) {
+        same += picture.pixel(x, y) == painted.pixel(x - at.left, y - at.top);
+      }
+    }
+    return double(same) / ((console.right - console.left) * (console.bottom - console.top));
+  };
+  EXPECT_LT(share_like(f.Handle(), console), 0.5);
+  EXPECT_GT(share_like(f.IeWnd, browser), 0.99);
 }
 
 // The in-front test: the class criterion (case-sensitive, empty never matches), a client area
@@ -255,6 +285,46 @@ TEST_F(RelayTest, AFailedCaptureIsTakenAgainBeforeAnythingIsPasted) {
   ASSERT_EQ(picture.kind, sim::ChatPiece::Kind::picture);
   EXPECT_NE(picture.picture.checksum(), stale);
   EXPECT_EQ(picture.picture.checksum(), platform::clipboard_records()[1].checksum);
+}
+
+// A canned chat still under way puts its line on the clipboard while the relay waits for the
+// contact's window: the relay captures again instead of sending that line as the picture.
+TEST_F(RelayTest, APictureReplacedOnTheClipboardIsCapturedAgain) {
+  TMain_f& f = StartRunningConsole();
+  f.dxeWangWangIntervalSec->Value = 3;
+  f.memWangWangMsg->Lines.set_items({"这个宝贝有货吗？"});
+  gMainItemURL = "http://item.taobao.com/item.htm?id=520000000001";
+  auto ww = OpenWangWang();
+  auto qq = OpenQQ();
+  Done();
+  platform::run_until_idle();
+  platform::run_until([&] { return f.WangWangSent == 1; }, 10000);
+  platform::set_refuses_foreground(qq->window(), true);
+  const std::size_t clips_before = platform::clipboard_records().size();
+  Request("首个搜索页页头");
+  platform::run_until_idle();
+  platform::run_until([&] { return !f.timOpenWangWangDlg->Enabled.get(); }, 60000);
+  // The canned chat's last line went onto the clipboard after the capture.
+  const auto& clips = platform::clipboard_records();
+  ASSERT_GE(clips.size(), clips_before + 2);
+  EXPECT_EQ(clips[clips_before].kind, platform::ClipboardRecord::Kind::kBitmap);
+  EXPECT_EQ(clips.back().text, "这个宝贝有货吗？");
+  EXPECT_TRUE(qq->input_box().empty() && qq->transcript().empty());
+
+  platform::set_refuses_foreground(qq->window(), false);
+  RunUntilServed();
+  EXPECT_EQ(SentTexts(*ww), (Strings{gMainItemURL, U("这个宝贝有货吗？")}));
+  ASSERT_EQ(SentTexts(*qq), (Strings{"[picture]", U("搜索页")}));
+  const sim::ChatPiece& picture = qq->transcript()[0].pieces[0];
+  const auto recaptured = std::find_if(clips.rbegin(), clips.rend(), [](const auto& clip) {
+    return clip.kind == platform::ClipboardRecord::Kind::kBitmap;
+  });
+  ASSERT_NE(recaptured, clips.rend());
+  EXPECT_GT(clips.rend() - recaptured, static_cast<std::ptrdiff_t>(clips_before + 1));
+  EXPECT_EQ(picture.picture.checksum(), recaptured->checksum);
+  const Strings log = LogFrom(0);
+  EXPECT_NE(std::find(log.begin(), log.end(), U("!!!剪贴板中的截屏已被替换！将重新截屏...")),
+            log.end());
 }
 
 // An error inside a tick (the note cannot go on the clipboard) ends that tick: the cursor shows

@@ -1,4 +1,5 @@
 // Run control: the checks of Run, fresh start and resume, Pause, Stop and closing.
+#include "platform/clock.h"
 #include "platform/sound.h"
 #include "sim/site.h"
 #include "tests/console/console_fixture.h"
@@ -13,6 +14,15 @@ class RunControl : public ConsoleTest {
     EXPECT_FALSE(f.btnStop->Enabled);
     EXPECT_EQ(f.IeWnd, 0u);
   }
+  // From now on, each run-log line with the virtual time at which it was appended.
+  void RecordLogTimes(TMain_f& f) {
+    f.memLog->Lines.OnChange = [&f, this] {
+      if (f.memLog->Lines.Count() > 0) {
+        logged_.emplace_back(platform::now_ms(), Lines(*f.memLog).back());
+      }
+    };
+  }
+  std::vector<std::pair<std::uint64_t, std::string>> logged_;
 };
 
 // Each failed input check shows its warning and changes nothing else.
@@ -35,6 +45,14 @@ TEST_F(RunControl, InputChecksWarnAndStopThere) {
          f.dxeBeginOfThisPageURL->Text = "http://www.taobao.com/search?q=x";
        },
        "请填写好要开始搜索主商品的网址！"},
+      {[&] {  // the search address without its query
+         f.ckbBeginOfThisPage->Checked = true;
+         f.dxeBeginOfThisPageURL->Text = "http://s.taobao.com/search";
+       },
+       "请填写好要开始搜索主商品的网址！"},
+      // Without a nickname or an account any conversation would match.
+      {[&] { f.dxeRevScrQQName->Text = ""; }, "请填写好接收截图的QQ昵称"},
+      {[&] { f.dxeRevMsgWangWang->Text = ""; }, "请填写好旺旺假聊的旺旺账号"},
   };
   for (const Case& c : cases) {
     f.LoadSettings();
@@ -71,6 +89,70 @@ TEST_F(RunControl, InputsThatPass) {
   EXPECT_EQ(gSearchStr, "   ");
 }
 
+// With the canned chat off neither its account nor its window is asked for.
+TEST_F(RunControl, WithTheCannedChatOffNoWangWangWindowIsNeeded) {
+  TMain_f& f = StartConsole();
+  OpenChatWindow("QQ.exe", "TXGuiFoundation", "验货小组");
+  f.ckbIsWangWangChat->Checked = false;
+  f.dxeRevMsgWangWang->Text = "";
+  f.btnRun->Click();
+  EXPECT_TRUE(platform::message_boxes().empty());
+  EXPECT_EQ(RunState, rsRunning);
+  EXPECT_NE(f.IeWnd, 0u);
+}
+
+// A fresh start describes the run from the console's controls. Every number differs from the
+// others of its case, and every check box has its own pattern of ticks over the cases, so a
+// field read from the wrong control fails somewhere; a count beyond its range runs as its bound.
+TEST_F(RunControl, AFreshStartTakesEveryFieldFromItsOwnControl) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  AnswerQuestionsWith(IDYES);
+  vcl::TCheckBox* const boxes[] = {
+      f.ckbIsCutPageMid,          f.ckbIsCutPageFooter,          f.ckbFavItem,
+      f.ckbIsCutReview,           f.ckbIsCutDeal,                f.ckbIsCutOtherShopPageMid,
+      f.ckbIsCutOtherShopPageFooter, f.ckbIsCutOtherItemPageMid, f.ckbIsCutOtherItemPageFooter};
+  const auto flags = [] {
+    return std::vector<bool>{IsCutPageMid,          IsCutPageFooter,          FavItem,
+                             IsCutReview,           IsCutDeal,                IsCutOtherShopPageMid,
+                             IsCutOtherShopPageFooter, IsCutOtherItemPageMid, IsCutOtherItemPageFooter};
+  };
+  vcl::TdxSpinEdit* const spins[] = {f.dxeMainItemBrowserSec, f.dxeOtherShopCount,
+                                     f.dxeOtherShopBrowserSec, f.dxeOtherItemCountInThisShop,
+                                     f.dxeOtherItemBrowserSecInThisShop};
+  const auto numbers = [] {
+    return std::vector<std::int32_t>{MainItemBrowserSec, OtherShopCount, OtherShopBrowserSec,
+                                     OtherItemCountInThisShop, OtherItemBrowserSecInThisShop};
+  };
+  const struct Case {
+    std::vector<std::string> texts;  // of the spin editors, in the order above
+    std::vector<std::int32_t> numbers;
+  } cases[] = {
+      {{"11", "2", "13", "4", "17"}, {11, 2, 13, 4, 17}},
+      {{"23", "3", "19", "1", "29"}, {23, 3, 19, 1, 29}},
+      {{"99999", "12", "10", "5", "31"}, {99999, 5, 10, 5, 31}},
+      {{"37", "1", "41", "-2", "43"}, {37, 1, 41, 0, 43}},
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(c);
+    std::vector<bool> ticks;
+    for (std::size_t k = 0; k < std::size(boxes); ++k) {
+      ticks.push_back((((k + 1) >> c) & 1) != 0);
+      boxes[k]->Checked = ticks.back();
+    }
+    for (std::size_t k = 0; k < std::size(spins); ++k) spins[k]->Text = cases[c].texts[k];
+    f.dxeSearchStr->Text = "关键字" + std::to_string(c);
+    f.dxeShopName->Text = "小店" + std::to_string(c);
+    f.btnRun->Click();
+    ASSERT_EQ(RunState, rsRunning);
+    EXPECT_EQ(numbers(), cases[c].numbers);
+    EXPECT_EQ(flags(), ticks);
+    EXPECT_EQ(gSearchStr, "关键字" + std::to_string(c));
+    EXPECT_EQ(gShopName, "小店" + std::to_string(c));
+    f.btnStop->Click();
+  }
+}
+
 // The number rule of a locked id, at its edges and for an id of any length.
 TEST_F(RunControl, ALockedIdPassesWhenItIsANumber) {
   TMain_f& f = StartConsole();
@@ -100,9 +182,14 @@ TEST_F(RunControl, AFreshStartWithoutTheContactsWindowLogsAndStops) {
   TMain_f& f = StartConsole();
   OpenChatWindow("AliIM.exe", "StandardFrame", "暮云裁衣坊掌柜-店小二");
   platform::reset_sound();
+  RecordLogTimes(f);
+  const std::uint64_t t0 = platform::now_ms();
   f.btnRun->Click();
   const std::string missing = "!!!找不到 昵称=验货小组 的QQ对话窗口！请先确认是否已打开！";
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{missing});
+  // The line follows the box once the user has closed it.
+  EXPECT_EQ(platform::message_boxes()[0].shown_ms, t0);
+  EXPECT_EQ(logged_.back(), std::make_pair(t0 + platform::kDefaultThinkMs, missing));
   EXPECT_EQ(Lines(*f.memLog),
             (std::vector<std::string>{"<<2014-05-01 08:30:00>>", "开始运行...", missing}));
   EXPECT_EQ(f.memCutLog->Lines.Count(), 0);
@@ -111,14 +198,28 @@ TEST_F(RunControl, AFreshStartWithoutTheContactsWindowLogsAndStops) {
   ExpectNothingStarted(f);
 }
 
+// In time: the contact's window line, the 100 ms wait, the WangWang box, and the missing
+// window's line only once the user has closed the box.
 TEST_F(RunControl, AFreshStartWithoutTheWangWangWindowLogsAndStops) {
   TMain_f& f = StartConsole();
   const HWND qq = OpenChatWindow("QQ.exe", "TXGuiFoundation", "验货小组");
+  RecordLogTimes(f);
+  const std::uint64_t t0 = platform::now_ms();
   f.btnRun->Click();
   const auto log = Lines(*f.memLog);
   ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[2], "√ 捕捉到 昵称=验货小组 的QQ对话窗口(句柄=" + std::to_string(qq) + ")");
-  EXPECT_EQ(log[3], "!!!找不到 账号=暮云裁衣坊掌柜 的旺旺聊天窗口！请先确认是否已打开！");
+  const std::string found = "√ 捕捉到 昵称=验货小组 的QQ对话窗口(句柄=" + std::to_string(qq) + ")";
+  const std::string missing = "!!!找不到 账号=暮云裁衣坊掌柜 的旺旺聊天窗口！请先确认是否已打开！";
+  EXPECT_EQ(log[2], found);
+  EXPECT_EQ(log[3], missing);
+  ASSERT_EQ(platform::message_boxes().size(), 1u);
+  const platform::MessageBoxRecord& box = platform::message_boxes()[0];
+  EXPECT_EQ(box.text, missing);
+  EXPECT_EQ(box.shown_ms - t0, 100u);
+  EXPECT_EQ(box.closed_ms - t0, 100u + platform::kDefaultThinkMs);
+  ASSERT_GE(logged_.size(), 2u);
+  EXPECT_EQ(logged_[logged_.size() - 2], std::make_pair(t0, found));
+  EXPECT_EQ(logged_.back(), std::make_pair(box.closed_ms, missing));
   ExpectNothingStarted(f);
 }
 
@@ -162,6 +263,27 @@ TEST_F(RunControl, PauseAndResumeKeepTheLogs) {
   EXPECT_FALSE(f.VoiceCompareDone);
   ASSERT_EQ(platform::sound_log().size(), 1u);
   EXPECT_EQ(platform::sound_log()[0].path, ".\\语音文件\\软件继续运行.wav");
+}
+
+// Ctrl+1 and Ctrl+3 together while paused: the Stop confirmed during the resume's message pump
+// stops the run, and the resume does not set it running again.
+TEST_F(RunControl, AStopConfirmedDuringAResumeStopsTheRun) {
+  TMain_f& f = StartConsole();
+  OpenDefaultChatWindows();
+  AnswerQuestionsWith(IDYES);
+  f.btnRun->Click();
+  f.btnPause->Click();
+  platform::press_keys(MOD_CONTROL, '1');
+  platform::press_keys(MOD_CONTROL, '3');
+  platform::advance(5000);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"请确定是否终止运行？终止运行会关闭IE！"});
+  const auto log = Lines(*f.memLog);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3].rfind("√ 捕捉到 昵称=验货小组 的QQ对话窗口", 0), 0u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+            (std::vector<std::string>{"终止运行...", "关闭ie..."}));
+  ExpectNothingStarted(f);
+  EXPECT_FALSE(f.btnPause->Enabled);
 }
 
 // Stop and close ask while a browser window is held; No changes nothing.

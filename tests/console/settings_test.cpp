@@ -98,10 +98,38 @@ TEST_F(Settings, AFreshSaveWritesEveryKeyInOrderAndTheLinesWithCrLf) {
   TMain_f& f = StartConsole();
   f.memWangWangMsg->Lines.set_items({" 在吗 ", "", "好的"});
   f.btnSave->Click();
-  const std::string saved = ReadDrive(kIni);
-  EXPECT_EQ(saved.rfind("[RunTime]\r\n浏览器类型=0\r\n搜索关键字=\r\n店名=\r\n主商品浏览秒数=60\r\n", 0), 0u);
-  EXPECT_NE(saved.find("\r\n旺旺假聊间隔秒数=5\r\n语音提醒=否\r\n"), std::string::npos);
+  std::string expected = "[RunTime]\r\n";
+  for (const char* line :
+       {"浏览器类型=0", "搜索关键字=", "店名=", "主商品浏览秒数=60", "主商品的页头说明=主商品页头",
+        "主商品浏页中说明=主商品页中", "主商品浏页尾说明=主商品页尾", "截图主商品页中=是",
+        "截图主商品页尾=是", "是否收藏商品=否", "截图累计评价=否", "截图交易记录=否", "货比数=0",
+        "货比浏览秒数=60", "货比说明=货比", "截图货比页中=是", "截图货比页尾=是",
+        "主商品前或后浏览副商品=后", "副商品数=0", "副商品浏览秒数=60", "副商品说明=副商品",
+        "截图副商品页中=是", "截图副商品页尾=是", "接收截图QQ昵称=", "全屏截图=否",
+        "是否截屏淘宝首页=否", "是否旺旺假聊=是", "旺旺假聊账号=", "旺旺假聊间隔秒数=5",
+        "语音提醒=否"}) {
+    expected += std::string(line) + "\r\n";
+  }
+  EXPECT_EQ(ReadDrive(kIni), expected);
   EXPECT_EQ(ReadDrive(kCanned), " 在吗 \r\n\r\n好的\r\n");
+}
+
+// Numbers beyond an editor's range read as its nearest bound, so a run never browses more items
+// than the notes can number; the texts stay as the file held them and are saved back unchanged.
+TEST_F(Settings, NumbersBeyondTheRangesReadAsTheBoundsAndSaveUnchanged) {
+  WriteRunTime("货比数=12\r\n副商品数=-2\r\n主商品浏览秒数=3\r\n旺旺假聊间隔秒数=5000\r\n");
+  TMain_f& f = StartConsole();
+  EXPECT_EQ(f.dxeOtherShopCount->IntValue(), 5);
+  EXPECT_EQ(f.dxeOtherItemCountInThisShop->IntValue(), 0);
+  EXPECT_EQ(f.dxeMainItemBrowserSec->IntValue(), 10);
+  EXPECT_EQ(f.dxeWangWangIntervalSec->IntValue(), 999);
+  EXPECT_EQ(f.dxeOtherShopCount->Text.get(), "12");
+  f.btnSave->Click();
+  const std::string saved = ReadDrive(kIni);
+  for (const char* line : {"\r\n货比数=12\r\n", "\r\n副商品数=-2\r\n", "\r\n主商品浏览秒数=3\r\n",
+                           "\r\n旺旺假聊间隔秒数=5000\r\n"}) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line;
+  }
 }
 
 TEST_F(Settings, AnEmptyMemoComesBackEmpty) {

@@ -80,7 +80,7 @@ TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
   EXPECT_NE(report_section(html, "scenario")
                 .find("<th>faults</th><td>the chat window of 掌柜 never comes to the front<br>"
                       "at 00:01:30.000 the knob refuse_front of 掌柜 goes off<br>"
-                      "loads of *&amp;s=44* never complete<br>the settings file refuses writes</td>"),
+                      "pages &quot;*&amp;s=44*&quot;: loads never complete<br>the settings file is read-only</td>"),
             std::string::npos);
   EXPECT_NE(report_section(html, "settings").find("纯棉连衣裙"), std::string::npos);
 

@@ -20,27 +20,36 @@ namespace {
 
 class ControlsTest : public vcl_test::VclTest {};
 
-TEST_F(ControlsTest, SpinEditReadsEmptyOrNonNumericTextAsItsMinimum) {
+// Empty or non-numeric text reads as the minimum, a number beyond the range as the nearest
+// bound; the text itself stays as it was typed or loaded.
+TEST_F(ControlsTest, SpinEditReadsItsTextWithinItsRange) {
   TdxSpinEdit spin(nullptr);
   spin.MinValue = 3;
   spin.MaxValue = 999;
   struct Case { const char* text; double value; } cases[] = {
-      {"", 3}, {"abc", 3}, {"5x", 3}, {"12", 12}, {" 7", 7}, {"12.5", 12.5}, {"0", 0}, {"-4", -4}};
+      {"", 3},      {"abc", 3},  {"5x", 3},    {"12", 12},       {" 7", 7},   {"12.5", 12.5},
+      {"0", 3},     {"-4", 3},   {"3", 3},     {"999", 999},     {"1000", 999}, {"1e300", 999},
+      {"-1e300", 3}};
   for (const Case& c : cases) {
     spin.Text = c.text;
     EXPECT_EQ(spin.Value, c.value) << "'" << c.text << "'";
+    EXPECT_EQ(spin.Text, c.text);
   }
   spin.Text = "12.9";
   EXPECT_EQ(spin.IntValue(), 12);
-  spin.Text = "-12.9";
-  EXPECT_EQ(spin.IntValue(), -12);
-  // A hand-edited settings file can hold any number; the int read of it stays defined.
   spin.Text = "3000000000";
-  EXPECT_EQ(spin.IntValue(), std::numeric_limits<int>::max());
-  spin.Text = "-1e300";
-  EXPECT_EQ(spin.IntValue(), std::numeric_limits<int>::min());
+  EXPECT_EQ(spin.IntValue(), 999);
   spin.Value = 60;
   EXPECT_EQ(spin.Text, "60");
+
+  // Equal bounds set no range; the int read of any number stays defined.
+  TdxSpinEdit free(nullptr);
+  free.Text = "-12.9";
+  EXPECT_EQ(free.IntValue(), -12);
+  free.Text = "3000000000";
+  EXPECT_EQ(free.IntValue(), std::numeric_limits<int>::max());
+  free.Text = "-1e300";
+  EXPECT_EQ(free.IntValue(), std::numeric_limits<int>::min());
 }
 
 TEST_F(ControlsTest, MemoLinesRoundTripAsGbkWithCrLf) {

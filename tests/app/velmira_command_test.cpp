@@ -1,0 +1,475 @@
+// The velmira command as a user meets it: report folders it may and may not take, bad numbers,
+// a run that stops on request or on SIGINT, the temporary drive on every exit path, --check,
+// --version, --help and the built-in default scenario written out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+#include "platform/msgbox.h"
+#include "platform/queue.h"
+#include "sim/report_folder.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// One run of the built command in `scratch`, with its own temporary folder (so that a drive left
+// behind is seen) and any further environment.
+struct Command {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+fs::path temporary_folder(const ScratchDir& scratch) {
+  const fs::path tmp = scratch / "tmp";
+  fs::create_directories(tmp);
+  return tmp;
+}
+
+Command velmira(const ScratchDir& scratch, const std::string& args, const std::string& env = "") {
+  const fs::path out = scratch / "velmira-stdout.txt";
+  const fs::path err = scratch / "velmira-stderr.txt";
+  const std::string cmd = "cd '" + scratch.path().string() + "' && env TMPDIR='" +
+                          temporary_folder(scratch).string() + "' " + env + " " + VELMIRA_EXE +
+                          " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int raw = std::system(cmd.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_all(out), read_all(err)};
+}
+
+bool drive_left_behind(const ScratchDir& scratch) {
+  return !fs::is_empty(temporary_folder(scratch));
+}
+
+// A short run: the first step of the browser comes before the time limit.
+const char* const kShortScenario = R"({
+  "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
+  "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ],
+  "time_limit": "8s"
+})";
+
+// ---- The report folder ------------------------------------------------------------------------
+
+TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheReportWrote) {
+  const ScratchDir scratch;
+  std::string error;
+
+  // A folder of the user's: refused, nothing in it touched.
+  fs::create_directories(scratch / "mydocs/chats");
+  std::ofstream(scratch / "mydocs/chats/important.txt") << "x";
+  sim::ReportFolder mine((scratch / "mydocs").string());
+  EXPECT_FALSE(mine.prepare(error));
+  EXPECT_TRUE(contains(error, "mydocs")) << error;
+  EXPECT_EQ(read_all(scratch / "mydocs/chats/important.txt"), "x");
+  EXPECT_FALSE(fs::exists(scratch / "mydocs" / sim::kReportMarkerName));
+
+  // A new folder: created and marked first; after the report, its files are listed.
+  const fs::path report = scratch / "report";
+  sim::ReportFolder first(report.string());
+  ASSERT_TRUE(first.prepare(error)) << error;
+  EXPECT_TRUE(fs::is_regular_file(report / sim::kReportMarkerName));
+  fs::create_directories(report / "chats/1-qq");
+  fs::create_directories(report / "chats/2-wangwang");
+  for (const char* name : {"index.html", "chats/1-qq/001.png", "chats/2-wangwang/transcript.txt"})
+    std::ofstream(report / name) << "report";
+  ASSERT_TRUE(first.seal(error)) << error;
+
+  // The user adds a file of their own to it; a marker edited by hand leads outside.
+  std::ofstream(report / "chats/notes.txt") << "mine";
+  std::ofstream(scratch / "outside.txt") << "outside";
+  std::ofstream(report / sim::kReportMarkerName, std::ios::app)
+      << "../outside.txt\n"
+      << (scratch / "outside.txt").string() << "\n";
+
+  // The next report replaces the earlier one and nothing else.
+  sim::ReportFolder second(report.string());
+  ASSERT_TRUE(second.prepare(error)) << error;
+  EXPECT_FALSE(fs::exists(report / "index.html"));
+  EXPECT_FALSE(fs::exists(report / "chats/1-qq"));
+  EXPECT_FALSE(fs::exists(report / "chats/2-wangwang"));
+  EXPECT_EQ(read_all(report / "chats/notes.txt"), "mine");
+  EXPECT_EQ(read_all(scratch / "outside.txt"), "outside");
+  std::ofstream(report / "index.html") << "second";
+  ASSERT_TRUE(second.seal(error)) << error;
+  const std::string marker = read_all(report / sim::kReportMarkerName);
+  EXPECT_TRUE(contains(marker, "\nindex.html\n")) << marker;
+  EXPECT_FALSE(contains(marker, "notes.txt")) << marker;
+
+  // An empty folder is taken.
+  fs::create_directories(scratch / "empty");
+  EXPECT_TRUE(sim::ReportFolder((scratch / "empty").string()).prepare(error)) << error;
+}
+
+TEST(ReportFolder, AFolderThatCannotBeMadeIsRefusedWithTheSystemsReason) {
+  const ScratchDir scratch;
+  std::ofstream(scratch / "afile") << "x";
+  struct Case {
+    std::string folder;
+    std::string reason;
+  } cases[] = {
+      {(scratch / "afile").string(), "Not a directory"},
+      {(scratch / "afile/sub").string(), "Not a directory"},
+      {"", "no name"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(sim::ReportFolder(c.folder).prepare(error)) << c.folder;
+    EXPECT_TRUE(contains(error, c.reason)) << error;
+    EXPECT_TRUE(contains(error, c.folder)) << error;
+  }
+  EXPECT_EQ(read_all(scratch / "afile"), "x");
+}
+
+TEST(VelmiraCommand, AReportFolderItMayNotTakeIsABadCommandLineBeforeTheRun) {
+  const ScratchDir scratch;
+  fs::create_directories(scratch / "mydocs/chats");
+  std::ofstream(scratch / "mydocs/chats/important.txt") << "x";
+  std::ofstream(scratch / "afile") << "x";
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--out mydocs", "the report folder mydocs holds files that are not a velmira report"},
+      {"--out afile", "cannot create the report folder afile: Not a directory"},
+      {"--out afile/sub", "cannot create the report folder afile/sub: Not a directory"},
+      {"--out ''", "velmira: --out: the report folder needs a name"},
+  };
+  for (const Case& c : cases) {
+    const Command r = velmira(scratch, c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    EXPECT_FALSE(contains(r.out, "[00:")) << "the run started: " << c.args;
+    EXPECT_FALSE(drive_left_behind(scratch)) << c.args;
+  }
+  EXPECT_EQ(read_all(scratch / "mydocs/chats/important.txt"), "x");
+}
+
+TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) {
+  const ScratchDir scratch;
+  std::ofstream(scratch / "short.json") << kShortScenario;
+  // A marked folder where the report's page cannot go: a folder of the user's is in its place.
+  fs::create_directories(scratch / "report/index.html");
+  std::ofstream(scratch / "report" / sim::kReportMarkerName) << "velmira report folder\n";
+  const Command r = velmira(scratch, "--quiet --scenario short.json --out report");
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(contains(r.err, "the report could not be written")) << r.err;
+  EXPECT_TRUE(fs::is_directory(scratch / "report/index.html"));
+  EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+// ---- Numbers and the command line's own messages ----------------------------------------------
+
+TEST(VelmiraCommand, BadNumbersAndOptionsAreBadCommandLinesNamedWithTheCommandsPrefix) {
+  const ScratchDir scratch;
+  for (const char* args :
+       {"--seed -1", "--seed 99999999999999999999", "--seed 1x", "--seed ''", "--seed +5"}) {
+    const Command r = velmira(scratch, args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.err.rfind("velmira: --seed: ", 0), 0u) << r.err;
+  }
+  const Command unknown = velmira(scratch, "--colour");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err.rfind("velmira: ", 0), 0u) << unknown.err;
+  EXPECT_TRUE(contains(unknown.err, "--colour")) << unknown.err;
+
+  // The largest seed is a seed.
+  const Command largest = velmira(scratch, "--check --seed 18446744073709551615");
+  EXPECT_EQ(largest.status, 0) << largest.err;
+  EXPECT_TRUE(contains(largest.out, "seed 18446744073709551615")) << largest.out;
+}
+
+TEST(VelmiraCommand, VersionAndHelp) {
+  const ScratchDir scratch;
+  const Command version = velmira(scratch, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("velmira ", 0), 0u) << version.out;
+  EXPECT_TRUE(contains(version.out, "(commit ")) << version.out;
+
+  const Command help = velmira(scratch, "--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"-s,--scenario", "-o,--out", "--check", "--version", "--seed"})
+    EXPECT_TRUE(contains(help.out, option)) << option;
+  const std::string tail = help.out.substr(help.out.rfind("Examples:"));
+  EXPECT_TRUE(contains(tail, "velmira -s my.json -o my-report")) << tail;
+  EXPECT_TRUE(contains(tail, "velmira --check -s my.json")) << tail;
+}
+
+// ---- Stopping a run ---------------------------------------------------------------------------
+
+TEST(RunnerStop, AStopRequestEndsTheRunAtTheNextEventAsInterruptedAndTheReportSaysSo) {
+  const ScratchDir scratch;
+  std::string drive;
+  {
+    Runner runner(sim::parse_scenario(kShortScenario, "short.json"));
+    drive = runner.world().drive_folder();
+    ASSERT_TRUE(fs::is_directory(drive));
+    platform::schedule(
+        5500, [&runner] { runner.request_stop(); }, "test: Ctrl+C");
+    const RunResult result = runner.run();
+    EXPECT_EQ(result.outcome, RunResult::Outcome::interrupted);
+    // The next event after the request: the loop idles to it.
+    EXPECT_GE(result.end_ms, 5500u);
+    EXPECT_LT(result.end_ms, 7000u);
+    EXPECT_TRUE(result.failure.empty()) << result.failure;
+    std::string error;
+    ASSERT_TRUE(runner.write_report((scratch / "report").string(), error)) << error;
+    EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
+  }
+  EXPECT_FALSE(fs::exists(drive)) << "the temporary drive stays behind";
+
+  // A request while a message box waits for an answer that comes much later.
+  {
+    Runner runner(sim::parse_scenario(R"({
+      "settings": { "RunTime": { "接收截图QQ昵称": "小美" } },
+      "chat_windows": [ { "kind": "qq", "name": "验货小组" } ],
+      "actions": [ { "at": "2s", "do": "hotkey", "keys": "Ctrl+1" },
+                   { "at": "20min", "do": "answer", "button": "ok" } ],
+      "time_limit": "30min"
+    })",
+                                      "box.json"));
+    platform::schedule(
+        10000, [&runner] { runner.request_stop(); }, "test: Ctrl+C");
+    const RunResult result = runner.run();
+    EXPECT_EQ(result.outcome, RunResult::Outcome::interrupted);
+    EXPECT_GE(result.end_ms, 10000u);
+    EXPECT_LT(result.end_ms, 20000u);
+    ASSERT_EQ(platform::message_boxes().size(), 1u);
+    EXPECT_LT(platform::message_boxes()[0].shown_ms, 10000u);
+  }
+
+  // A request before the run (a signal during the setup) stops it at its start.
+  Runner early(sim::parse_scenario(kShortScenario, "short.json"));
+  early.request_stop();
+  const RunResult result = early.run();
+  EXPECT_EQ(result.outcome, RunResult::Outcome::interrupted);
+  EXPECT_EQ(result.end_ms, 0u);
+}
+
+TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
+  const ScratchDir scratch;
+  std::ofstream(scratch / "place.json")
+      << R"({ "site": { "place": [ { "keyword": "nowhere", "item": 41000012345, "page": 1, "position": 1 } ] } })";
+  struct Case {
+    std::string args;
+    std::string env;
+    std::string message;
+  } cases[] = {
+      {"--scenario place.json", "", "velmira: bad scenario: place.json: site.place"},
+      {"", "VELMIRA_RESOURCES=" + (scratch / "missing").string(),
+       "velmira: cannot set up the desktop: "},
+  };
+  for (const Case& c : cases) {
+    const Command r = velmira(scratch, "--quiet " + c.args, c.env);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    EXPECT_FALSE(drive_left_behind(scratch)) << c.args << c.env;
+  }
+}
+
+// A child `velmira --realtime`: its log streams through a pipe line by line; SIGINT stops it
+// with a report marked interrupted and no temporary drive left. Real waiting, bounded.
+TEST(VelmiraCommand, SigintStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
+  const ScratchDir scratch;
+  const std::string tmp = temporary_folder(scratch).string();
+  const std::string report = (scratch / "report").string();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    execl(VELMIRA_EXE, VELMIRA_EXE, "--realtime", "--out", report.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+
+  // Wait for the first log line: it comes about a second after the start, while the run goes on.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  std::string seen;
+  while (!contains(seen, "\n[00:") && Clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
+  kill(child, SIGINT);
+
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    char buf[4096];
+    if (poll(&p, 1, 50) > 0 && read(out[0], buf, sizeof buf) > 0) continue;
+  }
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "velmira did not stop after SIGINT";
+  }
+  close(out[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
+  EXPECT_TRUE(fs::is_regular_file(scratch / "report" / sim::kReportMarkerName));
+  EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+// On a terminal 50 columns wide the progress line fits in 49 and is cleared before each log line
+// and message, so it never wraps or leaves copies.
+TEST(VelmiraCommand, TheProgressLineFitsTheTerminalAndIsClearedBeforeOtherOutput) {
+  const ScratchDir scratch;
+  std::ofstream(scratch / "short.json") << kShortScenario;
+  const std::string scenario = (scratch / "short.json").string();
+  const std::string report = (scratch / "report").string();
+  const std::string tmp = temporary_folder(scratch).string();
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 50;
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TMPDIR", tmp.c_str(), 1);
+    execl(VELMIRA_EXE, VELMIRA_EXE, "--scenario", scenario.c_str(), "--out", report.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  char buf[4096];
+  ssize_t n = 0;
+  while ((n = read(terminal, buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << seen;
+
+  const std::string clear = "\r\033[K";
+  int drawn = 0;
+  for (std::size_t at = seen.find("  virtual "); at != std::string::npos;
+       at = seen.find("  virtual ", at + 1)) {
+    ++drawn;
+    EXPECT_EQ(seen.compare(at - clear.size(), clear.size(), clear), 0) << "drawn in place";
+    const std::size_t end = seen.find_first_of("\r\n", at);
+    EXPECT_LE(std::min(end, seen.size()) - at, 49u) << seen.substr(at, end - at);
+    // What follows a drawn line is a clearing or the next drawing, never text after it.
+    if (end != std::string::npos) EXPECT_EQ(seen.compare(end, clear.size(), clear), 0);
+  }
+  EXPECT_GT(drawn, 0) << seen;
+}
+
+// ---- --check and the built-in default scenario ------------------------------------------------
+
+TEST(VelmiraCommand, CheckShowsWhatWouldRunWithoutRunning) {
+  const ScratchDir scratch;
+  const Command r = velmira(scratch, "--check");
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* part :
+       {"scenario built-in default: The shipped settings", "search \"纯棉连衣裙\"",
+        "for the shop \"暮云裁衣坊\": its item 41000012345", "on result page 3, position 6",
+        "QQ \"验货小组\"", "WangWang \"暮云裁衣坊掌柜\"", "00:00:03.000 click Main_f.btnRun",
+        "faults: none", "time limit 01:00:00.000"}) {
+    EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
+  }
+  EXPECT_FALSE(contains(r.out, "[00:")) << "it ran";
+  EXPECT_FALSE(fs::exists(scratch / "velmira-report"));
+  EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+// Every scenario file of the repository checks: those that run check as valid, the others give
+// the run's own status and message.
+TEST(VelmiraCommand, CheckAgreesWithARunOnEveryScenarioFileAndBadScenario) {
+  const ScratchDir scratch;
+  std::vector<fs::path> files;
+  for (const char* folder : {"bench", "fuzz/corpus/fuzz_scenario"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(VELMIRA_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+  }
+  std::ofstream(scratch / "syntax.json")
+      << "{\n  \"desktop\": { \"seed\": 1 }\n  \"time_limit\": 1\n}\n";
+  std::ofstream(scratch / "unknown.json")
+      << R"({ "chat_windows": [ { "kind": "qq", "nmae": "x" } ] })";
+  std::ofstream(scratch / "place.json")
+      << R"({ "site": { "place": [ { "keyword": "nowhere", "item": 41000012345, "page": 1, "position": 1 } ] } })";
+  std::ofstream(scratch / "saved.json") << R"({ "site": { "saved_pages": "no-such-folder" } })";
+  for (const char* name : {"syntax.json", "unknown.json", "place.json", "saved.json"})
+    files.push_back(scratch / name);
+
+  int valid = 0;
+  for (const fs::path& file : files) {
+    const Command check = velmira(scratch, "--check --scenario '" + file.string() + "'");
+    if (check.status == 0) {
+      ++valid;
+      EXPECT_TRUE(contains(check.out, "velmira: the scenario can be run")) << file;
+      continue;
+    }
+    EXPECT_EQ(check.status, 2) << file << ": " << check.err;
+    const Command run = velmira(scratch, "--quiet --scenario '" + file.string() + "'");
+    EXPECT_EQ(run.status, 2) << file;
+    EXPECT_EQ(check.err, run.err) << file;
+    EXPECT_EQ(check.err.rfind("velmira: bad scenario: ", 0), 0u) << check.err;
+  }
+  for (const char* good : {"bench/first_step.json", "fuzz/corpus/fuzz_scenario/default.json",
+                           "fuzz/corpus/fuzz_scenario/readme_example.json"}) {
+    const Command check = velmira(
+        scratch, "--check --scenario '" + (fs::path(VELMIRA_SOURCE_DIR) / good).string() + "'");
+    EXPECT_EQ(check.status, 0) << good << ": " << check.err;
+  }
+  EXPECT_GE(valid, 3);
+  EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+TEST(VelmiraCommand, TheDefaultScenarioWrittenOutReadsBackAndGivesTheSameRun) {
+  const ScratchDir scratch;
+  const Command printed = velmira(scratch, "--print-default-scenario");
+  ASSERT_EQ(printed.status, 0);
+  std::ofstream(scratch / "mine.json") << printed.out;
+  ASSERT_EQ(velmira(scratch, "--quiet --out built-in").status, 0);
+  ASSERT_EQ(velmira(scratch, "--quiet --scenario mine.json --out from-file").status, 0);
+  EXPECT_TRUE(contains(read_all(scratch / "built-in/index.html"), "built-in default"));
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch / "built-in")) {
+    // The page names the scenario; everything else is the same run.
+    if (!entry.is_regular_file() || entry.path().filename() == "index.html") continue;
+    ++files;
+    const fs::path other = scratch / "from-file" / fs::relative(entry.path(), scratch / "built-in");
+    EXPECT_EQ(read_all(entry.path()), read_all(other)) << entry.path();
+  }
+  EXPECT_GT(files, 10);
+}
+
+}  // namespace
