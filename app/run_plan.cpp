@@ -22,22 +22,6 @@ const char* chat_kind_label(sim::ChatKind kind) {
   return kind == sim::ChatKind::qq ? "QQ" : kind == sim::ChatKind::yy ? "YY" : "WangWang";
 }
 
-const char* fault_name(sim::Fault fault) {
-  switch (fault) {
-    case sim::Fault::slow:
-      return "slow";
-    case sim::Fault::fail:
-      return "fail";
-    case sim::Fault::short_body:
-      return "short_body";
-    case sim::Fault::wrong_title:
-      return "wrong_title";
-    case sim::Fault::not_html:
-      return "not_html";
-  }
-  return "?";
-}
-
 // Where the search leads: the first result of the shop, on the pages as the site numbers them.
 std::string search_line(const sim::Catalog& catalog) {
   const std::string keyword = run_setting(u8"搜索关键字");
@@ -111,27 +95,6 @@ std::string action_line(const sim::UserAction& a, const sim::Scenario& scenario)
   return sim::format_virtual_ms(a.at_ms) + " " + what;
 }
 
-std::vector<std::string> fault_lines(const sim::FaultSpec& f) {
-  std::vector<std::string> out;
-  for (const sim::FaultRule& r : f.pages) {
-    std::string line = "pages " + quoted(r.pattern) + ": " + fault_name(r.fault);
-    if (r.fault == sim::Fault::slow) line += " by " + std::to_string(r.extra_latency_ms) + " ms";
-    line += r.times < 0 ? ", every load" : ", " + std::to_string(r.times) + " loads";
-    out.push_back(line);
-  }
-  for (const std::string& p : f.stalled_pages)
-    out.push_back("pages " + quoted(p) + ": loads never complete");
-  for (const std::string& p : f.dom_errors)
-    out.push_back("pages " + quoted(p) + ": every DOM call fails");
-  for (const sim::DomErrorWindow& w : f.dom_error_windows) {
-    out.push_back("pages " + quoted(w.pattern) + ": DOM calls fail from " +
-                  sim::format_virtual_ms(w.at_ms) + " for " + std::to_string(w.for_ms) + " ms");
-  }
-  if (f.clipboard_fails) out.push_back("the clipboard cannot be opened");
-  if (f.read_only_settings) out.push_back("the settings file is read-only");
-  return out;
-}
-
 }  // namespace
 
 std::string describe_run(sim::World& world) {
@@ -147,7 +110,7 @@ std::string describe_run(sim::World& world) {
   out += "\n  actions:";
   if (s.actions.empty()) out += " none";
   for (const sim::UserAction& a : s.actions) out += "\n    " + action_line(a, s);
-  const std::vector<std::string> faults = fault_lines(s.faults);
+  const std::vector<std::string> faults = sim::fault_lines(s.faults);
   out += "\n  faults:";
   if (faults.empty()) out += " none";
   for (const std::string& f : faults) out += "\n    " + f;

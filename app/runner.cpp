@@ -17,6 +17,7 @@
 #include "platform/queue.h"
 #include "platform/text.h"
 #include "platform/vcl/vcl.h"
+#include "platform/web/dom_error.h"
 
 namespace {
 
@@ -39,6 +40,63 @@ std::uint64_t wall_ms() {
 void sleep_wall_ms(std::uint64_t ms) {
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
   nanosleep(&ts, nullptr);
+}
+
+// The console's settings as the report shows them: label and value, UTF-8.
+std::vector<std::pair<std::string, std::string>> console_settings(const TMain_f& f) {
+  const auto text = [](const vcl::TdxEdit* edit) { return text::gbk_to_utf8(edit->Text.get()); };
+  const auto yes_no = [](const vcl::TCheckBox* box) { return box->Checked ? "yes" : "no"; };
+  const auto shots = [&](const vcl::TCheckBox* middle, const vcl::TCheckBox* foot) {
+    return std::string("; shots of the middle ") + yes_no(middle) + ", of the foot " + yes_no(foot);
+  };
+  int canned_lines = 0;
+  for (const std::string& line : f.memWangWangMsg->Lines.items())
+    canned_lines += !RemoveSpaces(line).empty();
+  return {
+      {"keyword", text(f.dxeSearchStr)},
+      {"shop", text(f.dxeShopName)},
+      {"locked item id", f.ckbIsLockItemId->Checked ? text(f.dxeMainItemId) : "off"},
+      {"start page", f.ckbBeginOfThisPage->Checked ? text(f.dxeBeginOfThisPageURL) : "the home page"},
+      {"shop's item", text(f.dxeMainItemBrowserSec) + " s; notes " + text(f.dxeMainItemPageHeader) +
+                          " / " + text(f.dxeMainItemPageMid) + " / " + text(f.dxeMainItemPageFooter) +
+                          shots(f.ckbIsCutPageMid, f.ckbIsCutPageFooter) + "; favourite " +
+                          yes_no(f.ckbFavItem) + ", reviews " + yes_no(f.ckbIsCutReview) +
+                          ", deal records " + yes_no(f.ckbIsCutDeal)},
+      {"comparison items", text(f.dxeOtherShopCount) + ", " + text(f.dxeOtherShopBrowserSec) +
+                               " s each; note " + text(f.dxeOtherShopNote) +
+                               shots(f.ckbIsCutOtherShopPageMid, f.ckbIsCutOtherShopPageFooter)},
+      {"other items of the shop",
+       text(f.dxeOtherItemCountInThisShop) + ", " + text(f.dxeOtherItemBrowserSecInThisShop) +
+           " s each, " +
+           (f.dxeBrowserOtherItemWay->Text.get() == "前" ? "before" : "after") +
+           " the shop's item; note " +
+           text(f.dxeOtherItemNoteInThisShop) +
+           shots(f.ckbIsCutOtherItemPageMid, f.ckbIsCutOtherItemPageFooter)},
+      {"screenshots to", text(f.dxeCutTo) + " " + text(f.dxeRevScrQQName) + "; full screen " +
+                             yes_no(f.ckbCutFullScreen) + ", home page shot " +
+                             yes_no(f.chkIsCutTBFirstPage)},
+      {"canned chat", f.ckbIsWangWangChat->Checked
+                          ? "on: WangWang " + text(f.dxeRevMsgWangWang) + ", every " +
+                                text(f.dxeWangWangIntervalSec) + " s, " +
+                                std::to_string(canned_lines) + " lines"
+                          : std::string("off")},
+      {"voice prompts", yes_no(f.ckbPlaySound)},
+  };
+}
+
+// The outcome as the report's badge names it.
+std::string outcome_text(RunResult::Outcome outcome) {
+  switch (outcome) {
+    case RunResult::Outcome::completed:
+      return "completed";
+    case RunResult::Outcome::time_limit:
+      return "time limit";
+    case RunResult::Outcome::ended:
+      return "user closed the console";
+    case RunResult::Outcome::interrupted:
+      return "interrupted";
+  }
+  return "";
 }
 
 bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from,
@@ -159,6 +217,25 @@ void Runner::attach() {
 }
 
 void Runner::detach() {
+  if (log_watch_.memo && Main_f) {
+    gathered_.screenshot_requests = Main_f->ScreenshotRequestsTaken;
+    if (Main_f->WangWangLines) gathered_.canned_lines = static_cast<int>(Main_f->WangWangLines->size());
+    if (gathered_.settings.empty()) {
+      gathered_.settings = console_settings(*Main_f);
+      gathered_.settings_when = "at the end: no run was started";
+    }
+    if (ieWin_f && ieWin_f->wb->Application()->Document()) {
+      const auto& page = ieWin_f->wb->Application();
+      gathered_.last_page = page->location_url_utf8();
+      std::string title;
+      try {
+        if (page->Document()->isHTML()) title = page->Document()->title_utf8();
+      } catch (const web::DomError&) {
+        // A page whose DOM calls fail shows its address alone.
+      }
+      if (!title.empty()) gathered_.last_page += " (" + title + ")";
+    }
+  }
   for (Watch* w : {&log_watch_, &cut_watch_}) {
     if (w->memo && Main_f) {
       observe(*w);
@@ -180,7 +257,13 @@ void Runner::observe(Watch& w) {
   }
   for (; w.seen < lines.size(); ++w.seen) {
     w.entries->push_back({platform::now_ms(), text::gbk_to_utf8(lines[w.seen])});
-    if (&w == &log_watch_ && options_.on_log_line) options_.on_log_line(w.entries->back());
+    if (&w != &log_watch_) continue;
+    if (options_.on_log_line) options_.on_log_line(w.entries->back());
+    // A fresh start: the settings it runs with.
+    if (w.entries->back().text == text::gbk_to_utf8("开始运行...")) {
+      gathered_.settings = console_settings(*Main_f);
+      gathered_.settings_when = "at the fresh start at " + sim::format_virtual_ms(platform::now_ms());
+    }
   }
 }
 
@@ -219,15 +302,12 @@ void Runner::check() {
 }
 
 bool Runner::write_report(const std::string& folder, std::string& error) {
-  sim::ReportInput input;
+  sim::ReportInput input = gathered_;
   input.run_log = run_log_;
   input.screenshot_log = cut_log_;
-  input.outcome = result_.outcome == RunResult::Outcome::completed ? "completed"
-                  : result_.outcome == RunResult::Outcome::ended
-                      ? "the program ended before the run completed"
-                  : result_.outcome == RunResult::Outcome::interrupted ? "interrupted"
-                                                                       : "time limit reached";
-  if (!result_.failure.empty()) input.outcome += " (the loop stopped: see the run's trace)";
+  input.outcome = outcome_text(result_.outcome);
+  if (!result_.failure.empty()) input.outcome_note = "the loop stopped: see the run's trace";
   input.end_ms = result_.end_ms;
+  input.routine_alarm_lines = {text::gbk_to_utf8(kCannedChatDone)};
   return sim::write_report(folder, *world_, input, error);
 }

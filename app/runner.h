@@ -98,4 +98,6 @@ class Runner {
   // chats had begun by then: a run completes only on what came after.
   std::size_t fresh_start_at_ = 0;
   std::int32_t canned_chats_before_start_ = 0;
+  // What the report tells beyond the logs, gathered as the run goes.
+  sim::ReportInput gathered_;
 };

@@ -8,6 +8,7 @@ packages=(
   libxml2-dev libmujs-dev libcairo2-dev libpango1.0-dev fonts-wqy-microhei
   libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libcli11-dev
   libasan8 libubsan1   # g++'s sanitizer runtimes, for the sanitizer run of the tests
+  chromium             # the report test opens a run's report in a real browser, headless
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

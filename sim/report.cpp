@@ -11,6 +11,7 @@
 #include "platform/image.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
+#include "platform/web/document.h"
 #include "sim/site_url.h"
 
 namespace sim {
@@ -73,11 +74,180 @@ class Writer {
 
 std::string lines_file(const std::vector<Entry>& entries) {
   std::string out;
-  for (const Entry& e : entries) out += "[" + format_virtual_ms(e.at_ms) + "] " + e.text + "\n";
+  for (const Entry& e : entries)
+    out += "[" + format_virtual_ms(e.at_ms) + "] " + escape_line(e.text) + "\n";
   return out;
 }
 
+// The text with each run of digits as one '#': lines that differ only in their counts (a
+// countdown, a count of tries) share it.
+std::string count_shape(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (!digit) {
+      out += text[i];
+    } else if (out.empty() || out.back() != '#' || i == 0 || text[i - 1] < '0' ||
+               text[i - 1] > '9') {
+      out += '#';
+    }
+  }
+  return out;
+}
+
+// Entries shown as one row: one entry, or a run of lines that differ only in their counts.
+struct Row {
+  std::size_t first = 0;
+  std::size_t count = 1;
+};
+
+// Runs of at least three consecutive foldable entries of one source and one count shape
+// become one row each.
+template <typename Foldable>
+std::vector<Row> fold_repeats(const std::vector<Entry>& entries, Foldable foldable) {
+  constexpr std::size_t kLeastRun = 3;
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t end = i + 1;
+    if (foldable(entries[i])) {
+      const std::string shape = count_shape(entries[i].text);
+      while (end < entries.size() && foldable(entries[end]) &&
+             entries[end].source == entries[i].source &&
+             count_shape(entries[end].text) == shape)
+        ++end;
+    }
+    if (end - i < kLeastRun) end = i + 1;
+    rows.push_back({i, end - i});
+    i = end;
+  }
+  return rows;
+}
+
+std::string time_cell(std::uint64_t ms) {
+  return "<span class=\"t\">" + format_virtual_ms(ms) + "</span>";
+}
+
+// A row's text: the entry's own, or the first and last of a folded run with how many there are,
+// every line of it unfolded on a click.
+std::string row_text(const std::vector<Entry>& entries, const Row& row) {
+  const Entry& first = entries[row.first];
+  if (row.count == 1) return "<span class=\"note\">" + html_escape(first.text) + "</span>";
+  const Entry& last = entries[row.first + row.count - 1];
+  std::string out = "<details><summary><span class=\"note\">" + html_escape(first.text) +
+                    "</span><span class=\"fold\">&hellip; " + std::to_string(row.count) +
+                    " lines in all, the last at " + format_virtual_ms(last.at_ms) +
+                    ":<br><span class=\"note\">" + html_escape(last.text) +
+                    "</span></span></summary>\n<div class=\"lines\">";
+  for (std::size_t i = row.first; i < row.first + row.count; ++i) {
+    out += "<div>" + time_cell(entries[i].at_ms) + " " + html_escape(entries[i].text) + "</div>";
+  }
+  return out + "</div></details>";
+}
+
+// An address as a reader wants it: escapes of non-ASCII bytes decoded when they make UTF-8
+// text ("q=纯棉连衣裙"); those of ASCII characters ("%26") stay, so the address reads the same.
+std::string readable_address(std::string_view url) {
+  std::string out;
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                 : -1;
+  };
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size() && hex(url[i + 1]) >= 8 && hex(url[i + 2]) >= 0) {
+      out += static_cast<char>(hex(url[i + 1]) * 16 + hex(url[i + 2]));
+      i += 2;
+    } else {
+      out += url[i];
+    }
+  }
+  return text::is_valid_utf8(out) ? out : std::string(url);
+}
+
+const char* chat_label(ChatKind kind) {
+  return kind == ChatKind::qq ? "QQ" : kind == ChatKind::yy ? "YY" : "WangWang";
+}
+
+// How a load ended as the browser saw it: loaded, failed, stalled, not found or not HTML.
+std::string load_end(const ServedPage& page, const FaultSpec& faults) {
+  if (!page.ok) return "failed";
+  for (const std::string& pattern : faults.stalled_pages) {
+    if (address_matches(pattern, page.url)) return "stalled";
+  }
+  if (page.kind == "not_found" || page.kind == "no_site") return "not found";
+  if (!web::is_html_type(page.content_type)) return "not HTML";
+  return "loaded";
+}
+
+// The faults a scenario sets, one item each: its chat windows that refuse the front, the
+// actions that turn a fault knob, then its faults; empty for none.
+std::vector<std::string> scenario_faults(const Scenario& scenario) {
+  std::vector<std::string> out;
+  for (const ChatWindowSpec& c : scenario.chat_windows) {
+    if (c.refuses_front) out.push_back("the chat window of " + c.name + " never comes to the front");
+  }
+  for (const UserAction& a : scenario.actions) {
+    if (a.kind != UserAction::Kind::fault) continue;
+    std::string what = "at " + format_virtual_ms(a.at_ms) + " the knob " + a.knob;
+    if (a.chat >= 0 && static_cast<std::size_t>(a.chat) < scenario.chat_windows.size())
+      what += " of " + scenario.chat_windows[static_cast<std::size_t>(a.chat)].name;
+    out.push_back(what + (a.on ? " goes on" : " goes off"));
+  }
+  for (std::string& line : fault_lines(scenario.faults)) out.push_back(std::move(line));
+  return out;
+}
+
+// The badge's class for an outcome text.
+const char* outcome_class(const std::string& outcome) {
+  if (outcome.rfind("completed", 0) == 0) return "ok";
+  if (outcome.find("interrupted") != std::string::npos) return "stop";
+  return "bad";
+}
+
 }  // namespace
+
+std::vector<std::string> fault_lines(const FaultSpec& f) {
+  const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  std::vector<std::string> out;
+  for (const FaultRule& r : f.pages) {
+    std::string line = "pages " + quoted(r.pattern) + ": " + fault_name(r.fault);
+    if (r.fault == Fault::slow) line += " by " + std::to_string(r.extra_latency_ms) + " ms";
+    line += r.times < 0 ? ", every load" : ", " + std::to_string(r.times) + " loads";
+    out.push_back(line);
+  }
+  for (const std::string& p : f.stalled_pages)
+    out.push_back("pages " + quoted(p) + ": loads never complete");
+  for (const std::string& p : f.dom_errors)
+    out.push_back("pages " + quoted(p) + ": every DOM call fails");
+  for (const DomErrorWindow& w : f.dom_error_windows) {
+    out.push_back("pages " + quoted(w.pattern) + ": DOM calls fail from " +
+                  format_virtual_ms(w.at_ms) + " for " + std::to_string(w.for_ms) + " ms");
+  }
+  if (f.clipboard_fails) out.push_back("the clipboard cannot be opened");
+  if (f.read_only_settings) out.push_back("the settings file is read-only");
+  return out;
+}
+
+std::string escape_line(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
 
 std::string format_virtual_ms(std::uint64_t ms) {
   char buf[40];
@@ -116,7 +286,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   if (!fs::is_directory(root)) return w.fail("cannot create the report folder " + folder);
 
   std::vector<Entry> timeline;
-  std::vector<Entry> run_log, cut_log, voices, canned, actions;
+  std::vector<Entry> run_log, cut_log, voices, canned, actions, loads;
   for (const LogEntry& e : input.run_log)
     run_log.push_back({e.at_ms, "run log", e.text, {}, "log"});
   for (const LogEntry& e : input.screenshot_log)
@@ -134,24 +304,50 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     if (b.closed) what += " (closed at " + format_virtual_ms(b.closed_ms) + ")";
     boxes.push_back({b.shown_ms, "message box", what, {}, "box"});
   }
+  std::vector<Entry> problems = boxes;
   for (const UserRecord& r : world.user().records()) {
     actions.push_back(
         {r.at_ms, "user", r.what + (r.done ? "" : " -- not done: " + r.why), {}, "user"});
+    if (!r.done) problems.push_back(actions.back());
+  }
+  for (const Entry& e : run_log) {
+    if (e.text.rfind("!!!", 0) != 0) continue;
+    const auto routine = [&](const std::string& start) { return e.text.rfind(start, 0) == 0; };
+    if (std::none_of(input.routine_alarm_lines.begin(), input.routine_alarm_lines.end(), routine))
+      problems.push_back(e);
+  }
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const Entry& a, const Entry& b) { return a.at_ms < b.at_ms; });
+
+  const Scenario& sc = world.scenario();
+  std::map<std::string, int> load_ends;
+  for (const ServedPage& p : world.site().served()) {
+    const std::string how = load_end(p, sc.faults);
+    ++load_ends[how];
+    loads.push_back({p.at_ms, "page load",
+                     how + ": " + readable_address(p.url) + (p.kind == "frame" ? " (frame)" : ""), {},
+                     how == "loaded" ? "load" : "load bad"});
   }
 
   // Chats: one folder each, a picture file per pasted picture, the transcript with its notes.
-  std::string chat_index;
+  struct Shot {
+    std::string path, note, chat;
+    std::uint64_t at_ms = 0;
+    int width = 0, height = 0;
+  };
+  std::vector<Shot> gallery;
+  std::string chat_index, sent_counts, unsent_counts, canned_chats;
+  int pictures_sent = 0, pictures_unsent = 0;
   int chat_no = 0;
   for (const auto& chat : world.chats()) {
     ++chat_no;
     const std::string dir_name = std::to_string(chat_no) + "-" + chat_kind_name(chat->kind());
     const fs::path dir = root / "chats" / dir_name;
     fs::create_directories(dir, ec);
-    const std::string label = std::string(chat->kind() == ChatKind::qq   ? "QQ"
-                                          : chat->kind() == ChatKind::yy ? "YY"
-                                                                         : "WangWang") +
-                              " '" + chat->title() + "'";
-    std::string transcript = "# " + label + "\n";
+    const std::string label = std::string(chat_label(chat->kind())) + " '" + chat->title() + "'";
+    const std::string link = "<a href=\"chats/" + dir_name + "/transcript.txt\">" +
+                             html_escape(label) + "</a>";
+    std::string transcript = "# " + escape_line(label) + "\n";
     int picture_no = 0;
     auto describe = [&](const std::vector<ChatPiece>& pieces, Entry& entry) {
       std::string notes;
@@ -163,20 +359,29 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
           entry.pictures.push_back("chats/" + dir_name + "/" + name);
           notes += std::string(notes.empty() ? "" : " | ") + "[picture " + name + "]";
         } else {
-          notes += (notes.empty() ? "" : " | ") + p.text;
+          notes += (notes.empty() ? "" : " | ") + escape_line(p.text);
           entry.text += (entry.text.empty() ? "" : "\n") + p.text;
         }
       }
       return notes;
     };
+    int sent_here = 0, canned_here = 0;
     for (const ChatMessage& m : chat->transcript()) {
       Entry entry{m.sent_ms, label, "", {}, "chat"};
       transcript +=
           "[" + format_virtual_ms(m.sent_ms) + "] sent: " + describe(m.pieces, entry) + "\n";
+      std::size_t shot = 0;
+      for (const ChatPiece& p : m.pieces) {
+        if (p.kind != ChatPiece::Kind::picture) continue;
+        gallery.push_back({entry.pictures[shot++], entry.text, label, m.sent_ms,
+                           p.picture.width(), p.picture.height()});
+      }
+      sent_here += static_cast<int>(shot);
       if (chat->kind() == ChatKind::wangwang) {
         for (const ChatPiece& p : m.pieces) {
-          if (p.kind == ChatPiece::Kind::text)
-            canned.push_back({m.sent_ms, "canned line", p.text, {}, "canned"});
+          if (p.kind != ChatPiece::Kind::text) continue;
+          canned.push_back({m.sent_ms, "canned line", p.text, {}, "canned"});
+          ++canned_here;
         }
       }
       timeline.push_back(std::move(entry));
@@ -186,14 +391,21 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
           chat->input_box().front().pasted_ms, label + " (pasted, not sent)", "", {}, "unsent"};
       transcript += "[" + format_virtual_ms(entry.at_ms) +
                     "] in the input box, not sent: " + describe(chat->input_box(), entry) + "\n";
+      if (!entry.pictures.empty()) {
+        unsent_counts += "<li>" + std::to_string(entry.pictures.size()) + " in " + link + "</li>";
+        pictures_unsent += static_cast<int>(entry.pictures.size());
+      }
       timeline.push_back(std::move(entry));
     }
     for (const ChatEvent& e : chat->events())
-      transcript += "  (" + format_virtual_ms(e.at_ms) + " " + e.what + ")\n";
+      transcript += "  (" + format_virtual_ms(e.at_ms) + " " + escape_line(e.what) + ")\n";
     w.file(dir / "transcript.txt", transcript);
-    chat_index += "<li><a href=\"chats/" + dir_name + "/transcript.txt\">" + html_escape(label) +
-                  "</a>: " + std::to_string(chat->transcript().size()) + " messages, " +
-                  std::to_string(picture_no) + " pictures</li>\n";
+    chat_index += "<li>" + link + ": " + std::to_string(chat->transcript().size()) +
+                  " messages, " + std::to_string(picture_no) + " pictures</li>\n";
+    if (sent_here > 0) sent_counts += "<li>" + std::to_string(sent_here) + " to " + link + "</li>";
+    pictures_sent += sent_here;
+    if (chat->kind() == ChatKind::wangwang)
+      canned_chats += (canned_chats.empty() ? "" : ", ") + std::to_string(canned_here) + " to " + link;
   }
 
   w.file(root / "run_log.txt", lines_file(run_log));
@@ -203,8 +415,10 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   w.file(root / "user_actions.txt", lines_file(actions));
 
   // At one moment the cause comes first: the user's action, what the chats received, then the
-  // lines logged about it and the prompts played.
+  // lines logged about it and the prompts played; a page load before what its page made.
   timeline.insert(timeline.begin(), actions.begin(), actions.end());
+  timeline.insert(timeline.begin() + static_cast<std::ptrdiff_t>(actions.size()), loads.begin(),
+                  loads.end());
   for (auto* list : {&run_log, &cut_log, &voices, &boxes}) {
     timeline.insert(timeline.end(), list->begin(), list->end());
   }
@@ -214,43 +428,178 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   for (const Entry& e : timeline) {
     std::string t = e.text;
     for (const std::string& p : e.pictures) t += " [" + p + "]";
-    std::replace(t.begin(), t.end(), '\n', ' ');
-    all += "[" + format_virtual_ms(e.at_ms) + "] " + e.source + ": " + t + "\n";
+    all += "[" + format_virtual_ms(e.at_ms) + "] " + escape_line(e.source + ": " + t) + "\n";
   }
   w.file(root / "timeline.txt", all);
 
-  const Scenario& sc = world.scenario();
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
        << "<title>Velmira run report</title>\n<style>\n"
-       << "body{font-family:sans-serif;margin:20px;color:#222}\n"
+       << "body{font-family:sans-serif;margin:20px;color:#222;line-height:1.4}\n"
+       << "h2{margin:1.2em 0 .4em;border-bottom:2px solid #ccc}\n"
        << "table{border-collapse:collapse;width:100%}\n"
-       << "td{border-bottom:1px solid #ddd;padding:4px 8px;vertical-align:top}\n"
-       << "td.t{white-space:nowrap;font-family:monospace;color:#555}\n"
-       << "td.s{white-space:nowrap;color:#555}\n"
+       << "td{border-bottom:1px solid #ddd;padding:4px 8px;vertical-align:top;overflow-wrap:anywhere}\n"
+       << "td.t,.t{white-space:nowrap;font-family:monospace;color:#555}\n"
+       << "td.s{color:#555;width:12em}\n"
+       << ".cols{display:flex;flex-wrap:wrap;column-gap:48px}\n.cols>div{flex:1 1 420px}\n"
+       << "table.kv{width:auto}\ntable.kv th{text-align:left;padding:3px 12px 3px 0;"
+          "vertical-align:top;white-space:nowrap;font-weight:normal;color:#555}\n"
+       << "table.kv td{border:none;padding:3px 0;white-space:pre-wrap}\n"
+       << ".badge{display:inline-block;padding:4px 14px;border-radius:14px;font-weight:bold;"
+          "color:#fff;font-size:1.2em;margin-right:10px}\n"
+       << ".badge.ok{background:#1b7a2e}\n.badge.bad{background:#b00020}\n"
+       << ".badge.stop{background:#8a5a00}\n.outcome{font-size:1.1em}\n"
+       << "ul.problems li{margin:4px 0}\nul.problems .note{color:#b00020}\n"
+       << ".still{background:#fff4e0;padding:6px 10px;border-left:4px solid #b00020}\n"
+       << ".gallery{display:flex;flex-wrap:wrap;gap:10px}\n"
+       << ".gallery figure{margin:0;width:160px}\n"
+       << ".gallery img{width:160px;height:auto;border:1px solid #999;display:block}\n"
+       << ".gallery figcaption{font-size:.9em}\n"
        << "tr.chat td{background:#eef6ff}\ntr.unsent td{background:#fff4e0}\n"
        << "tr.voice td{color:#7a4d00}\ntr.user td{color:#1b6e1b}\ntr.cut td{color:#6a1b9a}\n"
-       << "tr.box td{color:#b00020}\n"
+       << "tr.box td{color:#b00020}\ntr.load td{color:#33668a}\n"
+       << "tr.bad td{color:#b00020;font-weight:bold}\n"
+       << "summary{cursor:pointer}\n.fold{display:block;color:#777;margin-left:1.2em}\n.fold .note{color:#222}\n"
+       << ".lines{margin:4px 0 0 1.5em}\n"
        << ".shot{display:flex;gap:12px;align-items:flex-start}\n"
        << ".shot img{width:480px;border:1px solid #999}\n"
-       << ".note{font-size:1.2em;white-space:pre-wrap}\n</style>\n</head>\n<body>\n"
-       << "<h1>Velmira run report</h1>\n<ul>\n"
-       << "<li>Scenario: " << html_escape(sc.name)
-       << (sc.description.empty() ? "" : " &mdash; " + html_escape(sc.description)) << "</li>\n"
-       << "<li>Seed: " << world.seed() << "</li>\n"
-       << "<li>Start moment: " << text::format_date_time(sc.desktop.start)
-       << " (virtual time 00:00:00.000)</li>\n"
-       << "<li>Outcome: " << html_escape(input.outcome) << " at " << format_virtual_ms(input.end_ms)
-       << " (" << text::format_date_time(moment_at(sc.desktop.start, input.end_ms)) << ")</li>\n"
-       << "</ul>\n<h2>Files</h2>\n<ul>\n"
+       << ".note{font-size:1.1em;white-space:pre-wrap}\n</style>\n</head>\n<body>\n"
+       << "<h1>Velmira run report</h1>\n";
+
+  // Outcome.
+  const text::DateTime end_moment = moment_at(sc.desktop.start, input.end_ms);
+  html << "<p class=\"outcome\"><span class=\"badge " << outcome_class(input.outcome) << "\">"
+       << html_escape(input.outcome) << "</span>at virtual time " << format_virtual_ms(input.end_ms)
+       << ", " << text::format_date_time(end_moment);
+  if (!input.outcome_note.empty()) html << " &mdash; " << html_escape(input.outcome_note);
+  html << "</p>\n";
+
+  // The scenario and the console's settings.
+  const auto kv = [&html](const std::string& key, const std::string& value_html) {
+    html << "<tr><th>" << html_escape(key) << "</th><td>" << value_html << "</td></tr>\n";
+  };
+  html << "<div class=\"cols\"><div>\n<h2 id=\"scenario\">Scenario</h2>\n<table class=\"kv\">\n";
+  kv("scenario", html_escape(sc.name));
+  if (!sc.description.empty()) kv("description", html_escape(sc.description));
+  kv("seed", std::to_string(world.seed()));
+  kv("start", text::format_date_time(sc.desktop.start) + " (virtual time 00:00:00.000)");
+  kv("time limit", format_virtual_ms(sc.time_limit_ms));
+  std::string site = sc.site.real_size_pages ? "pages of real size" : "small pages";
+  site += ", loads of " + std::to_string(sc.site.latency_min_ms) + " to " +
+          std::to_string(sc.site.latency_max_ms) + " ms";
+  if (!sc.site.saved_pages.empty())
+    site += ", saved pages " + sc.site.saved_pages + (sc.site.saved_only ? " alone" : "");
+  if (sc.site.favourite_needs_login) site += ", the favourite needs a login";
+  kv("site", html_escape(site));
+  std::string faults;
+  for (const std::string& f : scenario_faults(sc))
+    faults += (faults.empty() ? "" : "<br>") + html_escape(f);
+  kv("faults", faults.empty() ? "none" : faults);
+  html << "</table>\n</div><div>\n<h2 id=\"settings\">Console settings</h2>\n<p>"
+       << html_escape(input.settings.empty() ? "The console's settings were not read."
+                                             : "As the console held them " + input.settings_when +
+                                                   ".")
+       << "</p>\n";
+  if (!input.settings.empty()) {
+    html << "<table class=\"kv\">\n";
+    for (const auto& [key, value] : input.settings)
+      kv(key, html_escape(value));
+    html << "</table>\n";
+  }
+  html << "</div></div>\n";
+
+  // Counts.
+  html << "<h2 id=\"counts\">Counts</h2>\n<ul>\n<li>screenshot requests accepted: "
+       << input.screenshot_requests << " (<a href=\"screenshot_log.txt\">screenshot_log.txt</a>)</li>\n<li>pictures sent: " << pictures_sent;
+  if (!sent_counts.empty()) html << "<ul>" << sent_counts << "</ul>";
+  html << "</li>\n<li>pictures pasted but never sent: " << pictures_unsent;
+  if (!unsent_counts.empty()) html << "<ul>" << unsent_counts << "</ul>";
+  html << "</li>\n<li>canned lines sent: ";
+  if (input.canned_lines < 0) {
+    html << "none (the canned chat did not start)";
+  } else {
+    html << canned.size() << " of " << input.canned_lines
+         << (canned_chats.empty() ? "" : " (" + canned_chats + ")");
+  }
+  html << "</li>\n<li>page loads: " << loads.size();
+  std::string ends;
+  for (const auto& [how, n] : load_ends) ends += (ends.empty() ? "" : ", ") + std::to_string(n) + " " + how;
+  if (!ends.empty()) html << " (" << ends << ")";
+  html << "</li>\n</ul>\n";
+
+  // Problems.
+  html << "<h2 id=\"problems\">Problems</h2>\n";
+  const bool completed = input.outcome.rfind("completed", 0) == 0;
+  if (problems.empty() && completed) html << "<p>None.</p>\n";
+  if (!problems.empty() || !completed) html << "<ul class=\"problems\">\n";
+  for (const Row& row : fold_repeats(problems, [](const Entry&) { return true; })) {
+    html << "<li>" << time_cell(problems[row.first].at_ms) << " "
+         << html_escape(problems[row.first].source) << ": " << row_text(problems, row) << "</li>\n";
+  }
+  if (!completed) {
+    // Where it stood still: the last line, or the first of the alarm it kept repeating.
+    html << "<li class=\"still\">";
+    if (run_log.empty()) {
+      html << "The run log stayed empty.";
+    } else {
+      std::size_t still = run_log.size() - 1;
+      const std::string shape = count_shape(run_log[still].text);
+      if (run_log[still].text.rfind("!!!", 0) == 0) {
+        while (still > 0 && count_shape(run_log[still - 1].text) == shape) --still;
+      }
+      const Entry& last = run_log.back();
+      html << "No progress since <b>" << format_virtual_ms(run_log[still].at_ms) << "</b>";
+      if (still + 1 < run_log.size()) {
+        html << ": from then on the run log repeated <span class=\"note\">"
+             << html_escape(run_log[still].text) << "</span> " << run_log.size() - still
+             << " times, the last at " << format_virtual_ms(last.at_ms) << ":";
+      } else {
+        html << ". The last run-log line:";
+      }
+      html << " <span class=\"note\">" << html_escape(last.text) << "</span>";
+    }
+    html << "<br>The browser window showed: "
+         << (input.last_page.empty() ? std::string("no page")
+                                     : "<code>" + html_escape(readable_address(input.last_page)) + "</code>");
+    if (!loads.empty() && loads.back().css != "load") {
+      html << "<br>The last page load, at " << format_virtual_ms(loads.back().at_ms) << ": <code>"
+           << html_escape(loads.back().text) << "</code>";
+    }
+    html << "</li>\n";
+  }
+  if (!problems.empty() || !completed) html << "</ul>\n";
+
+  // The pictures sent, in order.
+  html << "<h2 id=\"pictures\">Pictures sent</h2>\n";
+  // In the order sent, whichever chat received them; the chat is named when there are several.
+  std::stable_sort(gallery.begin(), gallery.end(),
+                   [](const Shot& a, const Shot& b) { return a.at_ms < b.at_ms; });
+  const bool several_chats = std::any_of(gallery.begin(), gallery.end(), [&](const Shot& g) {
+    return g.chat != gallery.front().chat;
+  });
+  if (gallery.empty()) html << "<p>None.</p>\n";
+  html << "<div class=\"gallery\">\n";
+  for (std::size_t i = 0; i < gallery.size(); ++i) {
+    const Shot& g = gallery[i];
+    html << "<figure><a href=\"" << g.path << "\"><img src=\"" << g.path << "\" alt=\""
+         << g.path << "\" width=\"160\"";
+    if (g.width > 0) html << " height=\"" << g.height * 160 / g.width << "\"";
+    html << "></a><figcaption>" << i + 1 << ". " << time_cell(g.at_ms)
+         << (several_chats ? " " + html_escape(g.chat) : "") << "<br><span class=\"note\">"
+         << html_escape(g.note.empty() ? "(no note)" : g.note) << "</span></figcaption></figure>\n";
+  }
+  html << "</div>\n";
+
+  html << "<h2 id=\"files\">Files</h2>\n<ul>\n"
        << "<li><a href=\"timeline.txt\">timeline.txt</a> (every entry in order)</li>\n"
        << "<li><a href=\"run_log.txt\">run_log.txt</a>, <a "
           "href=\"screenshot_log.txt\">screenshot_log.txt</a>, "
        << "<a href=\"canned_lines.txt\">canned_lines.txt</a>, <a "
           "href=\"voice_prompts.txt\">voice_prompts.txt</a>, "
        << "<a href=\"user_actions.txt\">user_actions.txt</a></li>\n"
-       << chat_index << "</ul>\n<h2>In order</h2>\n<table>\n";
-  for (const Entry& e : timeline) {
+       << chat_index << "</ul>\n<h2 id=\"timeline\">In order</h2>\n<table>\n";
+  for (const Row& row : fold_repeats(timeline, [](const Entry& e) { return e.css == "log"; })) {
+    const Entry& e = timeline[row.first];
     html << "<tr class=\"" << e.css << "\"><td class=\"t\">" << format_virtual_ms(e.at_ms)
          << "</td><td class=\"s\">" << html_escape(e.source) << "</td><td>";
     if (!e.pictures.empty()) {
@@ -261,7 +610,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
       html << "<div class=\"note\">" << html_escape(e.text.empty() ? "(no note)" : e.text)
            << "</div></div>";
     } else {
-      html << "<span class=\"note\">" << html_escape(e.text) << "</span>";
+      html << row_text(timeline, row);
     }
     html << "</td></tr>\n";
   }

@@ -258,8 +258,25 @@ web::PageResponse Site::load(const web::PageRequest& request) {
   }
   std::string applied;
   apply_faults(without_fragment, page, applied);
-  served_.push_back(ServedPage{platform::now_ms(), request.url, page.kind, page.response.ok, applied});
+  served_.push_back(ServedPage{platform::now_ms(), request.url, page.kind, page.response.ok, applied,
+                             page.response.content_type});
   return page.response;
+}
+
+const char* fault_name(Fault fault) {
+  switch (fault) {
+    case Fault::slow:
+      return "slow";
+    case Fault::fail:
+      return "fail";
+    case Fault::short_body:
+      return "short_body";
+    case Fault::wrong_title:
+      return "wrong_title";
+    case Fault::not_html:
+      return "not_html";
+  }
+  return "?";
 }
 
 void Site::apply_faults(const std::string& address, Page& page, std::string& applied) {
@@ -267,32 +284,26 @@ void Site::apply_faults(const std::string& address, Page& page, std::string& app
     if (rule.times == 0 || !address_matches(rule.pattern, address)) continue;
     if (rule.times > 0) --rule.times;
     web::PageResponse& r = page.response;
-    std::string name;
     switch (rule.fault) {
       case Fault::slow:
         r.extra_latency_ms += rule.extra_latency_ms;
-        name = "slow";
         break;
       case Fault::fail:
         r.ok = false;
         r.body.clear();
-        name = "fail";
         break;
       case Fault::short_body:
         r.body = templates_.render("short_page", {{"title", title_of(r.body)}});
-        name = "short_body";
         break;
       case Fault::wrong_title:
         r.body = replace_title(r.body, "页面载入中");
-        name = "wrong_title";
         break;
       case Fault::not_html:
         r.content_type = rule.content_type;
         r.body = "binary content";
-        name = "not_html";
         break;
     }
-    applied += (applied.empty() ? "" : " ") + name;
+    applied += (applied.empty() ? "" : " ") + std::string(fault_name(rule.fault));
   }
 }
 

@@ -37,6 +37,9 @@ enum class Fault {
   not_html,     // a response that is no HTML document
 };
 
+// The fault's name as scenarios write it: "slow", "fail", "short_body"...
+const char* fault_name(Fault fault);
+
 struct FaultRule {
   // Compared with the whole address, ignoring ASCII case; '*' stands for any run of characters.
   std::string pattern;
@@ -55,6 +58,7 @@ struct ServedPage {
   std::string kind;
   bool ok = true;
   std::string faults;  // the faults applied, blank-separated ("slow fail"), empty for none
+  std::string content_type;  // of the response ("text/html" for a page)
 };
 
 struct OutsideOpen {

@@ -9,8 +9,6 @@
 
 namespace web {
 
-namespace {
-
 bool is_html_type(std::string_view content_type) {
   std::string t(content_type.substr(0, content_type.find(';')));
   for (char& c : t) {
@@ -20,6 +18,8 @@ bool is_html_type(std::string_view content_type) {
   while (!t.empty() && t.front() == ' ') t.erase(t.begin());
   return t == "text/html";
 }
+
+namespace {
 
 // Every element under and including root in document order, walked with a stack of our own so
 // that no depth of nesting can exhaust the thread's.

@@ -16,6 +16,9 @@ namespace web {
 class DocumentHost;
 class Layout;
 
+// True for a content type that gives an HTML document ("text/html", parameters and case aside).
+bool is_html_type(std::string_view content_type);
+
 class Document : public std::enable_shared_from_this<Document> {
  public:
   // Parses a UTF-8 page. A content type other than text/html gives a non-HTML document, which

@@ -18,17 +18,11 @@
 #include "platform/web/browser.h"
 #include "platform/windows.h"
 #include "sim/report.h"
+#include "tests/support/report_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string read_host(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string ini(const char* section, const char* key) {
   char buf[256] = {};

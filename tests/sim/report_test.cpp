@@ -1,0 +1,113 @@
+// The report's summary, problems and folds from a run's records, and the line-per-entry files'
+// escapes.
+#include "sim/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/clipboard.h"
+#include "platform/input.h"
+#include "platform/text.h"
+#include "platform/vcl/vcl.h"
+#include "platform/windows.h"
+#include "tests/support/report_files.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+TEST(ReportLines, LineBreaksAndBackslashesAreEscapedAlike) {
+  const struct {
+    std::string text, line;
+  } cases[] = {
+      {"plain 文字", "plain 文字"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"C:\\Velmira\\n", "C:\\\\Velmira\\\\n"},
+      {"\n", "\\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sim::escape_line(c.text), c.line) << c.text;
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void TearDown() override { vcl::reset_application(); }
+};
+
+TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
+  sim::World world(sim::parse_scenario(
+      R"({"description": "two lines\nof description",
+          "chat_windows": [{"kind": "qq", "name": "验货小组"},
+                           {"kind": "wangwang", "name": "掌柜", "refuses_front": true}],
+          "actions": [{"at": "90s", "do": "fault", "knob": "refuse_front", "chat": 1, "on": false}],
+          "faults": {"stalled_pages": ["*&s=44*"], "read_only_settings": true}})",
+      "r.json"));
+  // A note with a line break, sent.
+  SetForegroundWindow(world.chats()[0]->window());
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  SetClipboardText(text::utf8_to_gbk("第一行\r\n第二行"));
+  CloseClipboard();
+  platform::press_keys(MOD_CONTROL, 'V');
+  platform::press_keys(MOD_ALT, 'S');
+
+  sim::ReportInput input;
+  input.run_log = {{0, "[运行日志]"}, {3000, "开始运行..."}, {3500, "C:\\dir\\file\r\nnext"}};
+  for (int i = 1; i <= 5; ++i) {
+    input.run_log.push_back({4000u + 1000u * i, "[Velmira提示]>>打开淘宝首页(" + std::to_string(i) +
+                                                    "秒), " + std::to_string(10 - i) + "秒后"});
+  }
+  input.run_log.push_back({10000, "!!!已完成发送所有旺旺聊天信息(共6条)"});
+  for (int i = 1; i <= 4; ++i) {
+    input.run_log.push_back(
+        {10000u + 1000u * i, "!!!捕捉 昵称=验货小组 的QQ聊天窗口失败(" + std::to_string(i) + "次)"});
+  }
+  input.outcome = "interrupted";
+  input.end_ms = 15000;
+  input.settings = {{"keyword", "纯棉连衣裙"}};
+  input.settings_when = "at the fresh start at 00:00:03.000";
+  input.last_page = "http://s.taobao.com/search?q=x (纯棉连衣裙_淘宝搜索)";
+  input.routine_alarm_lines = {"!!!已完成发送所有旺旺聊天信息"};
+  const ScratchDir scratch;
+  std::string error;
+  ASSERT_TRUE(sim::write_report((scratch / "r").string(), world, input, error)) << error;
+  const std::string html = read_host(scratch / "r" / "index.html");
+
+  EXPECT_NE(html.find("<span class=\"badge stop\">interrupted</span>at virtual time 00:00:15.000, "
+                      "2014-05-01 08:30:15"),
+            std::string::npos);
+  EXPECT_LT(html.find("badge"), html.find("<h2 id=\"timeline\">"));
+  EXPECT_NE(report_section(html, "scenario")
+                .find("<th>faults</th><td>the chat window of 掌柜 never comes to the front<br>"
+                      "at 00:01:30.000 the knob refuse_front of 掌柜 goes off<br>"
+                      "pages &quot;*&amp;s=44*&quot;: loads never complete<br>the settings file is read-only</td>"),
+            std::string::npos);
+  EXPECT_NE(report_section(html, "settings").find("纯棉连衣裙"), std::string::npos);
+
+  // The routine alarm is no problem; the repeated one is a single folded entry; the run stood
+  // still from the first of them.
+  const std::string problems = report_section(html, "problems");
+  EXPECT_EQ(problems.find("已完成发送所有旺旺聊天信息"), std::string::npos);
+  EXPECT_EQ(count_of(problems, "<details>"), 1u);
+  EXPECT_NE(problems.find("4 lines in all, the last at 00:00:14.000"), std::string::npos);
+  EXPECT_NE(problems.find("No progress since <b>00:00:11.000</b>"), std::string::npos);
+  EXPECT_NE(problems.find("<code>http://s.taobao.com/search?q=x (纯棉连衣裙_淘宝搜索)</code>"),
+            std::string::npos);
+
+  // The countdown is one row in index.html; the text files keep every line, each on one line.
+  const std::string timeline_html = report_section(html, "timeline");
+  EXPECT_NE(timeline_html.find("5 lines in all, the last at 00:00:09.000"), std::string::npos);
+  EXPECT_EQ(count_of(timeline_html, "打开淘宝首页("), 2u + 5u) << "first and last, and all unfolded";
+  const std::string run_log = read_host(scratch / "r" / "run_log.txt");
+  EXPECT_EQ(count_of(run_log, "\n"), input.run_log.size());
+  EXPECT_NE(run_log.find("[00:00:03.500] C:\\\\dir\\\\file\\r\\nnext\n"), std::string::npos);
+  const std::string timeline = read_host(scratch / "r" / "timeline.txt");
+  EXPECT_EQ(count_of(timeline, "run log: "), input.run_log.size());
+  EXPECT_EQ(count_of(timeline, "\r"), 0u);
+  EXPECT_NE(timeline.find("第一行\\r\\n第二行"), std::string::npos);
+  EXPECT_NE(read_host(scratch / "r" / "chats" / "1-qq" / "transcript.txt")
+                .find("] sent: 第一行\\r\\n第二行\n"),
+            std::string::npos);
+}
+
+}  // namespace
