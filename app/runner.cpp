@@ -1,11 +1,8 @@
 // The runner: the program block on a scenario's world, watched until it completes.
 #include "app/runner.h"
 
-#include <stdlib.h>
 #include <time.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -109,25 +106,10 @@ bool has_line(const std::vector<sim::LogEntry>& entries, std::size_t from,
 
 }  // namespace
 
-Runner::TemporaryDrive::TemporaryDrive() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmira-drive-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    throw std::runtime_error("cannot create a temporary folder for drive C: " +
-                             std::string(std::strerror(errno)));
-  }
-  folder = pattern;
-}
-
-Runner::TemporaryDrive::~TemporaryDrive() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
-
 Runner::Runner(const sim::Scenario& scenario, RunOptions options) : options_(std::move(options)) {
   sim::WorldOptions world_options;
   world_options.seed = options_.seed;
   world_options.program_folder = options_.program_folder;
-  world_options.drive_folder = drive_.folder;
   world_ = std::make_unique<sim::World>(scenario, world_options);
   vcl::reset_application();
 }

@@ -64,15 +64,6 @@ class Runner {
     std::vector<sim::LogEntry>* entries = nullptr;
     std::size_t seen = 0;
   };
-  // The temporary folder behind drive C:, removed with the runner, also when the world's setup
-  // fails half way.
-  struct TemporaryDrive {
-    std::string folder;
-    TemporaryDrive();
-    ~TemporaryDrive();
-    TemporaryDrive(const TemporaryDrive&) = delete;
-    TemporaryDrive& operator=(const TemporaryDrive&) = delete;
-  };
 
   void finish(RunResult::Outcome outcome);
   void stop_if_asked();
@@ -86,7 +77,6 @@ class Runner {
   std::atomic<bool> stop_requested_{false};
   static_assert(std::atomic<bool>::is_always_lock_free, "request_stop() runs in signal handlers");
   bool stop_scheduled_ = false;
-  TemporaryDrive drive_;
   std::unique_ptr<sim::World> world_;
   std::vector<sim::LogEntry> run_log_;
   std::vector<sim::LogEntry> cut_log_;

@@ -3,6 +3,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -20,6 +23,35 @@
 namespace sim {
 namespace fs = std::filesystem;
 
+TemporaryFolder TemporaryFolder::create(const std::string& prefix) {
+  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) {
+    throw std::runtime_error("cannot create a temporary folder: " +
+                             std::string(std::strerror(errno)));
+  }
+  TemporaryFolder folder;
+  folder.path_ = pattern;
+  return folder;
+}
+
+TemporaryFolder::~TemporaryFolder() { remove(); }
+
+TemporaryFolder& TemporaryFolder::operator=(TemporaryFolder&& other) noexcept {
+  if (this != &other) {
+    remove();
+    path_ = std::move(other.path_);
+    other.path_.clear();
+  }
+  return *this;
+}
+
+void TemporaryFolder::remove() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+  path_.clear();
+}
+
 World::World(const Scenario& scenario, const WorldOptions& options)
     : scenario_(scenario), seed_(options.seed.value_or(scenario.desktop.seed)) {
   platform::DesktopConfig config;
@@ -31,11 +63,8 @@ World::World(const Scenario& scenario, const WorldOptions& options)
   platform::set_start_moment(scenario_.desktop.start);
 
   if (options.drive_folder.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "velmira-drive-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw std::runtime_error("cannot create a temporary folder for drive C:");
-    drive_ = pattern;
-    own_drive_ = true;
+    own_drive_ = TemporaryFolder::create("velmira-drive");
+    drive_ = own_drive_.path();
   } else {
     drive_ = options.drive_folder;
   }
@@ -71,10 +100,6 @@ World::~World() {
   user_.reset();
   chats_.clear();
   platform::reset_files();
-  if (own_drive_) {
-    std::error_code ec;
-    fs::remove_all(drive_, ec);
-  }
 }
 
 void World::fill_program_folder(const std::string& source) {

@@ -28,6 +28,28 @@ inline constexpr const char* kProgramDir = "C:\\Velmira";
 inline constexpr const char* kSettingsFile = "C:\\Velmira\\Velmira.Ini";
 inline constexpr const char* kCannedLinesFile = "C:\\Velmira\\Velmira.Ini.txt";
 
+// A new temporary host folder, removed with its owner: as a member constructed before the
+// owner's setup, it is removed also when that setup fails half way.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() = default;
+  // Throws std::runtime_error with the system's reason when the folder cannot be made.
+  static TemporaryFolder create(const std::string& prefix);
+  ~TemporaryFolder();
+  TemporaryFolder(TemporaryFolder&& other) noexcept : path_(std::move(other.path_)) {
+    other.path_.clear();
+  }
+  TemporaryFolder& operator=(TemporaryFolder&& other) noexcept;
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void remove();
+  std::string path_;
+};
+
 class World {
  public:
   // Resets the desktop and builds everything the scenario names. Throws ScenarioError for what
@@ -55,8 +77,8 @@ class World {
 
   Scenario scenario_;
   std::uint64_t seed_ = 1;
+  TemporaryFolder own_drive_;  // when no drive folder was given
   std::string drive_;
-  bool own_drive_ = false;
   std::vector<std::string> warnings_;
   std::unique_ptr<Site> site_;
   std::vector<std::unique_ptr<ChatProgram>> chats_;
