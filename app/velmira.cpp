@@ -27,9 +27,6 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitReportNotWritten = 3;
 constexpr int kExitUnexpected = 4;
 
-// What messages and the report call the scenario built into the program (it has no file).
-constexpr const char* kBuiltInScenarioName = "built-in default";
-
 // ---- Signals: a handler only flags; the run stops at its next event ----------------------------
 
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -137,13 +134,8 @@ std::string check_folder_name(const std::string& text) {
 std::unique_ptr<Runner> set_up(const std::string& scenario_file, const RunOptions& options,
                                std::string& error) {
   try {
-    sim::Scenario scenario;
-    if (scenario_file.empty()) {
-      scenario = sim::default_scenario();
-      scenario.name = kBuiltInScenarioName;
-    } else {
-      scenario = sim::load_scenario_file(scenario_file);
-    }
+    const sim::Scenario scenario = scenario_file.empty() ? sim::default_scenario()
+                                                         : sim::load_scenario_file(scenario_file);
     return std::make_unique<Runner>(scenario, options);
   } catch (const sim::ScenarioError& e) {
     error = std::string("bad scenario: ") + e.what();

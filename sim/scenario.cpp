@@ -829,6 +829,9 @@ const std::string& default_scenario_text() {
   return text;
 }
 
-Scenario default_scenario() { return parse_scenario(default_scenario_text(), "default.json"); }
+// It has no file: messages and the report call it by what it is.
+Scenario default_scenario() {
+  return parse_scenario(default_scenario_text(), kDefaultScenarioName);
+}
 
 }  // namespace sim

@@ -17,7 +17,7 @@
 namespace sim {
 
 // A scenario that cannot be used. The message names the file, the line and column, and the key
-// ("default.json:12:7: actions[2].control: ...").
+// ("my.json:12:7: actions[2].control: ...").
 class ScenarioError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -117,7 +117,7 @@ struct FaultSpec {
 };
 
 struct Scenario {
-  std::string name;  // the file's name, or "default"
+  std::string name;  // the file's name, or kDefaultScenarioName
   std::string description;
   DesktopSpec desktop;
   SiteSpec site;
@@ -149,6 +149,7 @@ const std::vector<SettingsKey>& settings_keys();
 Scenario parse_scenario(std::string_view json_text, const std::string& file_name);
 Scenario load_scenario_file(const std::string& host_path);
 // The built-in default scenario and its JSON text.
+inline constexpr const char* kDefaultScenarioName = "built-in default";
 Scenario default_scenario();
 const std::string& default_scenario_text();
 

@@ -30,7 +30,7 @@ void expect_refused(const std::string& text, const std::string& message) {
 
 TEST(Scenario, TheDefaultRunsTheShippedSearchWithBothChatWindowsAndClicksRun) {
   const sim::Scenario s = sim::default_scenario();
-  EXPECT_EQ(s.name, "default.json");
+  EXPECT_EQ(s.name, "built-in default");
   EXPECT_TRUE(s.site.real_size_pages);
   ASSERT_EQ(s.chat_windows.size(), 2u);
   EXPECT_EQ(s.chat_windows[0].kind, sim::ChatKind::qq);
