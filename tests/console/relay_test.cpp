@@ -341,8 +341,15 @@ TEST_F(RelayTest, AnErrorInsideATickEndsItAndTheRelayTriesAgain) {
   EXPECT_TRUE(f.timOpenQQDlg->Enabled);
   EXPECT_TRUE(gCutBusy);
   platform::set_clipboard_open_fails(false);
+  // Another program's text on the clipboard now is no reason to capture again: the picture
+  // already waits in the input box, and only the note is still to come.
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  SetClipboardText("别的程序");
+  CloseClipboard();
   RunUntilServed();
   ASSERT_EQ(qq->transcript().size(), 1u);
+  EXPECT_EQ(SentTexts(*qq), (Strings{"[picture]", U("累计评价")}));
   EXPECT_EQ(U(f.memLog->Lines.items().back()),
             U("★已完成发送截屏， 继续等待IE操作...先最小化QQ对话窗口并置顶置前ie..."));
 }
