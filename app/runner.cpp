@@ -43,6 +43,8 @@ void sleep_wall_ms(std::uint64_t ms) {
 std::vector<std::pair<std::string, std::string>> console_settings(const TMain_f& f) {
   const auto text = [](const vcl::TdxEdit* edit) { return text::gbk_to_utf8(edit->Text.get()); };
   const auto yes_no = [](const vcl::TCheckBox* box) { return box->Checked ? "yes" : "no"; };
+  // A count or seconds as the run reads it (the text may stand beyond the editor's range).
+  const auto number = [](const vcl::TdxSpinEdit* spin) { return std::to_string(spin->IntValue()); };
   const auto shots = [&](const vcl::TCheckBox* middle, const vcl::TCheckBox* foot) {
     return std::string("; shots of the middle ") + yes_no(middle) + ", of the foot " + yes_no(foot);
   };
@@ -54,16 +56,16 @@ std::vector<std::pair<std::string, std::string>> console_settings(const TMain_f&
       {"shop", text(f.dxeShopName)},
       {"locked item id", f.ckbIsLockItemId->Checked ? text(f.dxeMainItemId) : "off"},
       {"start page", f.ckbBeginOfThisPage->Checked ? text(f.dxeBeginOfThisPageURL) : "the home page"},
-      {"shop's item", text(f.dxeMainItemBrowserSec) + " s; notes " + text(f.dxeMainItemPageHeader) +
+      {"shop's item", number(f.dxeMainItemBrowserSec) + " s; notes " + text(f.dxeMainItemPageHeader) +
                           " / " + text(f.dxeMainItemPageMid) + " / " + text(f.dxeMainItemPageFooter) +
                           shots(f.ckbIsCutPageMid, f.ckbIsCutPageFooter) + "; favourite " +
                           yes_no(f.ckbFavItem) + ", reviews " + yes_no(f.ckbIsCutReview) +
                           ", deal records " + yes_no(f.ckbIsCutDeal)},
-      {"comparison items", text(f.dxeOtherShopCount) + ", " + text(f.dxeOtherShopBrowserSec) +
+      {"comparison items", number(f.dxeOtherShopCount) + ", " + number(f.dxeOtherShopBrowserSec) +
                                " s each; note " + text(f.dxeOtherShopNote) +
                                shots(f.ckbIsCutOtherShopPageMid, f.ckbIsCutOtherShopPageFooter)},
       {"other items of the shop",
-       text(f.dxeOtherItemCountInThisShop) + ", " + text(f.dxeOtherItemBrowserSecInThisShop) +
+       number(f.dxeOtherItemCountInThisShop) + ", " + number(f.dxeOtherItemBrowserSecInThisShop) +
            " s each, " +
            (f.dxeBrowserOtherItemWay->Text.get() == "前" ? "before" : "after") +
            " the shop's item; note " +
@@ -74,7 +76,7 @@ std::vector<std::pair<std::string, std::string>> console_settings(const TMain_f&
                              yes_no(f.chkIsCutTBFirstPage)},
       {"canned chat", f.ckbIsWangWangChat->Checked
                           ? "on: WangWang " + text(f.dxeRevMsgWangWang) + ", every " +
-                                text(f.dxeWangWangIntervalSec) + " s, " +
+                                number(f.dxeWangWangIntervalSec) + " s, " +
                                 std::to_string(canned_lines) + " lines"
                           : std::string("off")},
       {"voice prompts", yes_no(f.ckbPlaySound)},

@@ -166,6 +166,21 @@ TEST(RunReport, AMessageBoxAndTheRunLogsAlarmsAreProblems) {
   EXPECT_NE(report_section(html, "counts").find("canned lines sent: none"), std::string::npos);
 }
 
+// The settings show the counts and seconds the run reads: a text typed beyond a spin editor's
+// range reads as its bound.
+TEST(RunReport, TheSettingsShowTheCountsTheRunUses) {
+  const ScratchDir scratch;
+  Runner runner(sim::parse_scenario(R"({ "site": { "page_size": "small" },
+    "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
+    "actions": [ { "at": "2s", "do": "type", "form": "Main_f", "control": "dxeOtherShopCount", "text": "12" },
+                 { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ],
+    "time_limit": "00:10" })",
+                                    "typed.json"));
+  const std::string settings = report_section(run_and_report(runner, scratch / "report"), "settings");
+  EXPECT_NE(settings.find("<tr><th>comparison items</th><td>5, 60 s each;"), std::string::npos)
+      << settings;
+}
+
 // The default report as Debian's chromium renders it from disk: a page of our own in the
 // scratch folder holds the report in a frame and, once everything has loaded, writes what it
 // finds there into its own DOM, which chromium prints.
