@@ -188,9 +188,20 @@ window.addEventListener('load', function () {
     var badge = d.querySelector('.badge');
     out.push('outcome=' + (badge ? badge.textContent : 'none'));
     out.push('gallery=' + d.querySelectorAll('.gallery img').length);
+    // A cut-off file still gives a picture of its full size: its last pixel, opaque in every
+    // picture of the report, shows it was decoded to the end.
+    var canvas = document.createElement('canvas');
+    var ground = canvas.getContext('2d');
+    var whole = function (img) {
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      ground.drawImage(img, 0, 0);
+      return ground.getImageData(img.naturalWidth - 1, img.naturalHeight - 1, 1, 1).data[3] === 255;
+    };
     for (var i = 0; i < d.images.length; ++i) {
       var img = d.images[i];
-      out.push((img.complete && img.naturalWidth > 0 ? 'loaded ' : 'broken ') + img.getAttribute('src'));
+      out.push((img.complete && img.naturalWidth > 0 && whole(img) ? 'loaded ' : 'broken ') +
+               img.getAttribute('src'));
     }
   } catch (e) {
     out.push('error=' + e);
