@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "app/runner.h"
+#include "platform/text.h"
 #include "run_checks.h"
 #include "sim/site.h"
 #include "tests/support/report_files.h"
@@ -141,6 +143,18 @@ TEST(RunReport, ASavedPagesRunWithAMissingMapLineShowsThePageNotFound) {
   EXPECT_NE(read_host(scratch / "report" / "timeline.txt").find("] page load: " + not_found),
             std::string::npos);
   EXPECT_NE(report_section(html, "scenario").find("saved pages saved-run alone"), std::string::npos);
+  // The search page not found, the script looks for the item again each second to the end, its
+  // alarm inside the status line: the run stood still from the first of them.
+  const std::string alarm = "!!!找不到指定商品!!!";
+  const auto first_alarm =
+      std::find_if(runner.run_log().begin(), runner.run_log().end(),
+                   [&](const sim::LogEntry& e) { return text::contains(e.text, alarm); });
+  ASSERT_NE(first_alarm, runner.run_log().end());
+  EXPECT_TRUE(text::contains(runner.run_log().back().text, alarm));
+  EXPECT_NE(report_section(html, "problems")
+                .find("No progress since <b>" + sim::format_virtual_ms(first_alarm->at_ms) +
+                      "</b>: from then on the run log repeated"),
+            std::string::npos);
 
   // The typed text with its line break stays one entry a line; the click that could not be done
   // is a problem with its reason.
