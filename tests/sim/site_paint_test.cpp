@@ -162,6 +162,22 @@ class SitePaint : public ::testing::TestWithParam<sim::PageSize> {
     EXPECT_GT(texts, 0) << what;
   }
 
+  // Opens the item page's reviews and deal records tabs in turn, as the browsing script does.
+  void expect_tabs_readable(const std::string& what) {
+    for (const char* tab : {"累计评价", "成交记录"}) {
+      const web::HtmlCollection all = doc().body()->all();
+      web::ElementPtr link;
+      for (int i = 0; i < all.length() && !link; ++i) {
+        const web::ElementPtr e = all.item(i);
+        if (text::contains(text::gbk_to_utf8(e->className()), "tb-tab") &&
+            text::contains(text::gbk_to_utf8(e->innerText()), tab))
+          link = e;
+      }
+      click(link);
+      expect_readable(what + ", tab " + tab);
+    }
+  }
+
   sim::Site site;
   web::Browser browser;
   int completions = 0;
@@ -199,26 +215,17 @@ TEST_P(SitePaint, TaobaoItemPageWithItsTabsAndDialogs) {
                                 : "Taobao item page, favourite dialog open");
   }
   click(by_class("login-close"));
-  for (const char* tab : {"累计评价", "成交记录"}) {
-    const web::HtmlCollection all = doc().body()->all();
-    web::ElementPtr link;
-    for (int i = 0; i < all.length() && !link; ++i) {
-      const web::ElementPtr e = all.item(i);
-      if (text::contains(text::gbk_to_utf8(e->className()), "tb-tab") &&
-          text::contains(text::gbk_to_utf8(e->innerText()), tab))
-        link = e;
-    }
-    click(link);
-    expect_readable(std::string("Taobao item page, tab ") + tab);
-  }
+  expect_tabs_readable("Taobao item page");
 }
 
-TEST_P(SitePaint, TmallItemPageWithItsLoginOverlay) {
+TEST_P(SitePaint, TmallItemPageWithItsLoginOverlayAndTabs) {
   open(sim::item_url(site.catalog(), sim::default_tmall_item_id()));
   expect_readable("Tmall item page");
   click(by_class("fav-btn"));
   ASSERT_TRUE(doc().getElementById("J_TmallLoginOverlay")->layout_box().present);
   expect_readable("Tmall item page, login overlay open");
+  click(by_class("mui-dialog-close"));
+  expect_tabs_readable("Tmall item page");
 }
 
 TEST_P(SitePaint, FavouriteAndNotFoundPages) {
