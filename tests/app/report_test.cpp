@@ -180,15 +180,41 @@ TEST(RunReport, AMessageBoxAndTheRunLogsAlarmsAreProblems) {
   EXPECT_NE(report_section(html, "counts").find("canned lines sent: none"), std::string::npos);
 }
 
+// Runs the velmira command on the default scenario with its report in `report`; false when it
+// fails, its output in `out`.
+bool velmira_default_run(const fs::path& report, const fs::path& out) {
+  const std::string velmira =
+      std::string(VELMIRA_EXE) + " --quiet --out " + report.string() + " >" + out.string() + " 2>&1";
+  return std::system(velmira.c_str()) == 0;
+}
+
+TEST(RunReport, TheSameScenarioAndSeedGiveTheSameReportByteForByte) {
+  const ScratchDir scratch;
+  ASSERT_TRUE(velmira_default_run(scratch / "first", scratch / "first.out"))
+      << read_host(scratch / "first.out");
+  ASSERT_TRUE(velmira_default_run(scratch / "second", scratch / "second.out"))
+      << read_host(scratch / "second.out");
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch / "second")) {
+    if (entry.is_regular_file()) ++files;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(scratch / "first")) {
+    if (!entry.is_regular_file()) continue;
+    --files;
+    const fs::path other = scratch / "second" / fs::relative(entry.path(), scratch / "first");
+    EXPECT_TRUE(read_host(entry.path()) == read_host(other)) << other;
+  }
+  EXPECT_EQ(files, 0u) << "the second report has files the first has not";
+}
+
 // The default report as Debian's chromium renders it from disk: a page of our own in the
 // scratch folder holds the report in a frame and, once everything has loaded, writes what it
 // finds there into its own DOM, which chromium prints.
 TEST(RunReport, TheDefaultReportOpensInARealBrowserWithEveryPictureLoaded) {
   const ScratchDir scratch;
   const fs::path report = scratch / "velmira-report";
-  const std::string velmira = std::string(VELMIRA_EXE) + " --quiet --out " + report.string() +
-                              " >" + (scratch / "velmira.out").string() + " 2>&1";
-  ASSERT_EQ(std::system(velmira.c_str()), 0) << read_host(scratch / "velmira.out");
+  ASSERT_TRUE(velmira_default_run(report, scratch / "velmira.out"))
+      << read_host(scratch / "velmira.out");
 
   const char* const kChromium = "/usr/bin/chromium";
   ASSERT_TRUE(fs::exists(kChromium)) << "chromium is missing: scripts/install-deps.sh installs it";
