@@ -77,7 +77,7 @@ std::vector<std::pair<std::string, std::string>> console_settings(const TMain_f&
       {"canned chat", f.ckbIsWangWangChat->Checked
                           ? "on: WangWang " + text(f.dxeRevMsgWangWang) + ", every " +
                                 number(f.dxeWangWangIntervalSec) + " s, " +
-                                std::to_string(canned_lines) + " lines"
+                                std::to_string(canned_lines) + " lines, after the item's address"
                           : std::string("off")},
       {"voice prompts", yes_no(f.ckbPlaySound)},
   };

@@ -537,14 +537,15 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
          << html_escape(problems[row.first].source) << ": " << row_text(problems, row) << "</li>\n";
   }
   if (!completed) {
-    // Where it stood still: the last line, or the first of the alarm it kept repeating.
+    // Where it stood still: the last line, or the first of the alarm it kept repeating (an
+    // alarm may stand inside a status line: "...再次努力搜索..., !!!找不到指定商品!!!...").
     html << "<li class=\"still\">";
     if (run_log.empty()) {
       html << "The run log stayed empty.";
     } else {
       std::size_t still = run_log.size() - 1;
       const std::string shape = count_shape(run_log[still].text);
-      if (run_log[still].text.rfind("!!!", 0) == 0) {
+      if (run_log[still].text.find("!!!") != std::string::npos) {
         while (still > 0 && count_shape(run_log[still - 1].text) == shape) --still;
       }
       const Entry& last = run_log.back();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "app/runner.h"
+#include "platform/text.h"
 #include "run_checks.h"
 #include "sim/site.h"
 #include "tests/support/report_files.h"
@@ -141,6 +143,18 @@ TEST(RunReport, ASavedPagesRunWithAMissingMapLineShowsThePageNotFound) {
   EXPECT_NE(read_host(scratch / "report" / "timeline.txt").find("] page load: " + not_found),
             std::string::npos);
   EXPECT_NE(report_section(html, "scenario").find("saved pages saved-run alone"), std::string::npos);
+  // The search page not found, the script looks for the item again each second to the end, its
+  // alarm inside the status line: the run stood still from the first of them.
+  const std::string alarm = "!!!找不到指定商品!!!";
+  const auto first_alarm =
+      std::find_if(runner.run_log().begin(), runner.run_log().end(),
+                   [&](const sim::LogEntry& e) { return text::contains(e.text, alarm); });
+  ASSERT_NE(first_alarm, runner.run_log().end());
+  EXPECT_TRUE(text::contains(runner.run_log().back().text, alarm));
+  EXPECT_NE(report_section(html, "problems")
+                .find("No progress since <b>" + sim::format_virtual_ms(first_alarm->at_ms) +
+                      "</b>: from then on the run log repeated"),
+            std::string::npos);
 
   // The typed text with its line break stays one entry a line; the click that could not be done
   // is a problem with its reason.
@@ -181,15 +195,41 @@ TEST(RunReport, TheSettingsShowTheCountsTheRunUses) {
       << settings;
 }
 
+// Runs the velmira command on the default scenario with its report in `report`; false when it
+// fails, its output in `out`.
+bool velmira_default_run(const fs::path& report, const fs::path& out) {
+  const std::string velmira =
+      std::string(VELMIRA_EXE) + " --quiet --out " + report.string() + " >" + out.string() + " 2>&1";
+  return std::system(velmira.c_str()) == 0;
+}
+
+TEST(RunReport, TheSameScenarioAndSeedGiveTheSameReportByteForByte) {
+  const ScratchDir scratch;
+  ASSERT_TRUE(velmira_default_run(scratch / "first", scratch / "first.out"))
+      << read_host(scratch / "first.out");
+  ASSERT_TRUE(velmira_default_run(scratch / "second", scratch / "second.out"))
+      << read_host(scratch / "second.out");
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch / "second")) {
+    if (entry.is_regular_file()) ++files;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(scratch / "first")) {
+    if (!entry.is_regular_file()) continue;
+    --files;
+    const fs::path other = scratch / "second" / fs::relative(entry.path(), scratch / "first");
+    EXPECT_TRUE(read_host(entry.path()) == read_host(other)) << other;
+  }
+  EXPECT_EQ(files, 0u) << "the second report has files the first has not";
+}
+
 // The default report as Debian's chromium renders it from disk: a page of our own in the
 // scratch folder holds the report in a frame and, once everything has loaded, writes what it
 // finds there into its own DOM, which chromium prints.
 TEST(RunReport, TheDefaultReportOpensInARealBrowserWithEveryPictureLoaded) {
   const ScratchDir scratch;
   const fs::path report = scratch / "velmira-report";
-  const std::string velmira = std::string(VELMIRA_EXE) + " --quiet --out " + report.string() +
-                              " >" + (scratch / "velmira.out").string() + " 2>&1";
-  ASSERT_EQ(std::system(velmira.c_str()), 0) << read_host(scratch / "velmira.out");
+  ASSERT_TRUE(velmira_default_run(report, scratch / "velmira.out"))
+      << read_host(scratch / "velmira.out");
 
   const char* const kChromium = "/usr/bin/chromium";
   ASSERT_TRUE(fs::exists(kChromium)) << "chromium is missing: scripts/install-deps.sh installs it";
@@ -203,9 +243,20 @@ window.addEventListener('load', function () {
     var badge = d.querySelector('.badge');
     out.push('outcome=' + (badge ? badge.textContent : 'none'));
     out.push('gallery=' + d.querySelectorAll('.gallery img').length);
+    // A cut-off file still gives a picture of its full size: its last pixel, opaque in every
+    // picture of the report, shows it was decoded to the end.
+    var canvas = document.createElement('canvas');
+    var ground = canvas.getContext('2d');
+    var whole = function (img) {
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      ground.drawImage(img, 0, 0);
+      return ground.getImageData(img.naturalWidth - 1, img.naturalHeight - 1, 1, 1).data[3] === 255;
+    };
     for (var i = 0; i < d.images.length; ++i) {
       var img = d.images[i];
-      out.push((img.complete && img.naturalWidth > 0 ? 'loaded ' : 'broken ') + img.getAttribute('src'));
+      out.push((img.complete && img.naturalWidth > 0 && whole(img) ? 'loaded ' : 'broken ') +
+               img.getAttribute('src'));
     }
   } catch (e) {
     out.push('error=' + e);

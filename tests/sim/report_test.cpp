@@ -50,6 +50,12 @@ TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
   CloseClipboard();
   platform::press_keys(MOD_CONTROL, 'V');
   platform::press_keys(MOD_ALT, 'S');
+  // A picture pasted after it and never sent.
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  SetClipboardBitmap(platform::Bitmap(40, 30, 0x204080));
+  CloseClipboard();
+  platform::press_keys(MOD_CONTROL, 'V');
 
   sim::ReportInput input;
   input.run_log = {{0, "[运行日志]"}, {3000, "开始运行..."}, {3500, "C:\\dir\\file\r\nnext"}};
@@ -83,6 +89,14 @@ TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
                       "pages &quot;*&amp;s=44*&quot;: loads never complete<br>the settings file is read-only</td>"),
             std::string::npos);
   EXPECT_NE(report_section(html, "settings").find("纯棉连衣裙"), std::string::npos);
+  EXPECT_NE(report_section(html, "counts").find(
+                "pictures sent: 0</li>\n<li>pictures pasted but never sent: 1<ul><li>1 in "
+                "<a href=\"chats/1-qq/transcript.txt\">"),
+            std::string::npos);
+  EXPECT_NE(report_section(html, "timeline").find("<tr class=\"unsent\">"), std::string::npos);
+  EXPECT_NE(read_host(scratch / "r" / "chats" / "1-qq" / "transcript.txt")
+                .find("] in the input box, not sent: [picture 001.png]\n"),
+            std::string::npos);
 
   // The routine alarm is no problem; the repeated one is a single folded entry; the run stood
   // still from the first of them.

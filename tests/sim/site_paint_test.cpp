@@ -1,6 +1,7 @@
 // Every kind of page the site serves, painted as the browser window shows it from the top to the
 // foot: no run of text is painted over another, unless a positioned box with an opaque ground
-// (a dialog) lies over the earlier one and holds the later one.
+// (a dialog) lies over the earlier one and holds the later one; and no ground painted later
+// covers a part of a text only, which would show it sliced.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ std::string describe(const PaintRecord& r) {
 }
 
 // The first two text runs of one painting that overlap with nothing opaque painted between
-// them that holds the later one; empty when there are none.
+// them that holds the later one, or else the first text a later ground covers in part; empty
+// when there are none.
 std::optional<std::string> overdrawn_text(const std::vector<PaintRecord>& painted) {
   for (std::size_t later = 0; later < painted.size(); ++later) {
     if (painted[later].kind != PaintRecord::Kind::text) continue;
@@ -67,17 +69,29 @@ std::optional<std::string> overdrawn_text(const std::vector<PaintRecord>& painte
       }
     }
   }
+  // A ground painted later that covers part of a text only: the text shows sliced.
+  for (std::size_t text = 0; text < painted.size(); ++text) {
+    if (painted[text].kind != PaintRecord::Kind::text) continue;
+    for (std::size_t f = text + 1; f < painted.size(); ++f) {
+      if (painted[f].kind == PaintRecord::Kind::fill && overlap_area(painted[text], painted[f]) > 0 &&
+          !holds(painted[f], painted[text]))
+        return "text " + describe(painted[text]) + " is partly covered by " + describe(painted[f]);
+    }
+  }
   return std::nullopt;
 }
 
 TEST(OverdrawCheck, FindsTextOverTextUnlessADialogGroundLiesBetween) {
   using K = PaintRecord::Kind;
   const PaintRecord price{K::text, 100, 100, 80, 19}, note{K::text, 120, 105, 100, 17};
-  const PaintRecord dialog{K::fill, 110, 90, 200, 100}, small_ground{K::fill, 110, 90, 50, 20};
+  const PaintRecord dialog{K::fill, 90, 90, 200, 100}, small_ground{K::fill, 110, 90, 50, 20};
   EXPECT_TRUE(overdrawn_text({price, note}));
   EXPECT_FALSE(overdrawn_text({price, dialog, note}));
   EXPECT_TRUE(overdrawn_text({dialog, price, note}));        // the ground lies below both
   EXPECT_TRUE(overdrawn_text({price, small_ground, note}));  // the ground does not hold the note
+  // A ground over a part of a text slices it, with or without text of its own.
+  EXPECT_TRUE(overdrawn_text({price, PaintRecord{K::fill, 100, 110, 200, 100}}));
+  EXPECT_TRUE(overdrawn_text({price, PaintRecord{K::fill, 110, 95, 200, 100}, note}));
   EXPECT_FALSE(overdrawn_text({price, PaintRecord{K::text, 100, 119, 80, 19}}));  // lines touch
 }
 
@@ -148,6 +162,22 @@ class SitePaint : public ::testing::TestWithParam<sim::PageSize> {
     EXPECT_GT(texts, 0) << what;
   }
 
+  // Opens the item page's reviews and deal records tabs in turn, as the browsing script does.
+  void expect_tabs_readable(const std::string& what) {
+    for (const char* tab : {"累计评价", "成交记录"}) {
+      const web::HtmlCollection all = doc().body()->all();
+      web::ElementPtr link;
+      for (int i = 0; i < all.length() && !link; ++i) {
+        const web::ElementPtr e = all.item(i);
+        if (text::contains(text::gbk_to_utf8(e->className()), "tb-tab") &&
+            text::contains(text::gbk_to_utf8(e->innerText()), tab))
+          link = e;
+      }
+      click(link);
+      expect_readable(what + ", tab " + tab);
+    }
+  }
+
   sim::Site site;
   web::Browser browser;
   int completions = 0;
@@ -158,7 +188,8 @@ TEST_P(SitePaint, HomeAndResultPagesShowEveryTextReadably) {
   open(sim::home_url());
   expect_readable("home page");
   for (const std::string& keyword : {sim::default_keyword(), sim::default_tmall_keyword()}) {
-    for (int page = 0; page < 3; ++page) {
+    const int pages = site.catalog().find_keyword(keyword)->page_count();
+    for (int page = 0; page < pages; ++page) {
       open(sim::search_url(keyword, page));
       // Where the script shows a found item: its title link a fifth of the width below the top.
       std::vector<int> places;
@@ -184,26 +215,17 @@ TEST_P(SitePaint, TaobaoItemPageWithItsTabsAndDialogs) {
                                 : "Taobao item page, favourite dialog open");
   }
   click(by_class("login-close"));
-  for (const char* tab : {"累计评价", "成交记录"}) {
-    const web::HtmlCollection all = doc().body()->all();
-    web::ElementPtr link;
-    for (int i = 0; i < all.length() && !link; ++i) {
-      const web::ElementPtr e = all.item(i);
-      if (text::contains(text::gbk_to_utf8(e->className()), "tb-tab") &&
-          text::contains(text::gbk_to_utf8(e->innerText()), tab))
-        link = e;
-    }
-    click(link);
-    expect_readable(std::string("Taobao item page, tab ") + tab);
-  }
+  expect_tabs_readable("Taobao item page");
 }
 
-TEST_P(SitePaint, TmallItemPageWithItsLoginOverlay) {
+TEST_P(SitePaint, TmallItemPageWithItsLoginOverlayAndTabs) {
   open(sim::item_url(site.catalog(), sim::default_tmall_item_id()));
   expect_readable("Tmall item page");
   click(by_class("fav-btn"));
   ASSERT_TRUE(doc().getElementById("J_TmallLoginOverlay")->layout_box().present);
   expect_readable("Tmall item page, login overlay open");
+  click(by_class("mui-dialog-close"));
+  expect_tabs_readable("Tmall item page");
 }
 
 TEST_P(SitePaint, FavouriteAndNotFoundPages) {

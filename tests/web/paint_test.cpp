@@ -69,6 +69,12 @@ TEST(Paint, OverflowHiddenCutsTextGroundsAndPicturesToThePaddingBox) {
   EXPECT_EQ(p.at(100, 20), 0x00FF00u);  // the ground inside
   EXPECT_EQ(p.at(100, 29), 0x0000FFu);  // the border, over the cut ground
   EXPECT_EQ(p.at(180, 60), 0xFFFFFFu);  // below the box: nothing of its content
+  // Nor the lower half of the second line, which the box cuts: the pixels follow the records.
+  int inked = 0;
+  for (int y = 31; y < 60; ++y) {
+    for (int x = 0; x < 400; ++x) inked += p.at(x, y) != 0xFFFFFFu;
+  }
+  EXPECT_EQ(inked, 0);
   EXPECT_EQ(doc->getElementById_utf8("box")->offsetHeight(), 30);
 }
 
