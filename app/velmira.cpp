@@ -260,7 +260,13 @@ int run_command(int argc, char** argv) {
   g_runner.store(nullptr);
   terminal.clear_progress();
 
-  const bool written = runner->write_report(out_dir, error) && report_folder.seal(error);
+  // The marker lists what was written even when the report is incomplete, so that the next
+  // run replaces that too.
+  std::string seal_error;
+  const bool reported = runner->write_report(out_dir, error);
+  const bool sealed = report_folder.seal(seal_error);
+  if (reported && !sealed) error = seal_error;
+  const bool written = reported && sealed;
   terminal.say(std::string(outcome_text(result.outcome)) + " at virtual " +
                sim::format_virtual_ms(result.end_ms));
   if (!result.failure.empty()) terminal.say("the loop stopped: " + result.failure, true);

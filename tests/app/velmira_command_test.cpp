@@ -99,8 +99,12 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
     std::ofstream(report / name) << "report";
   ASSERT_TRUE(first.seal(error)) << error;
 
-  // The user adds a file of their own to it; a marker edited by hand leads outside.
+  // The user adds a file of their own to it; a marker edited by hand leads outside; a report
+  // cut short before its marker was written left a file (older than this run).
   std::ofstream(report / "chats/notes.txt") << "mine";
+  std::ofstream(report / "timeline.txt") << "cut short";
+  fs::last_write_time(report / "timeline.txt",
+                      fs::last_write_time(report / "timeline.txt") - std::chrono::hours(1));
   std::ofstream(scratch / "outside.txt") << "outside";
   std::ofstream(report / sim::kReportMarkerName, std::ios::app)
       << "../outside.txt\n"
@@ -115,9 +119,11 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
   EXPECT_EQ(read_all(report / "chats/notes.txt"), "mine");
   EXPECT_EQ(read_all(scratch / "outside.txt"), "outside");
   std::ofstream(report / "index.html") << "second";
+  std::ofstream(report / "timeline.txt") << "second";
   ASSERT_TRUE(second.seal(error)) << error;
   const std::string marker = read_all(report / sim::kReportMarkerName);
   EXPECT_TRUE(contains(marker, "\nindex.html\n")) << marker;
+  EXPECT_TRUE(contains(marker, "\ntimeline.txt\n")) << "written over: " << marker;
   EXPECT_FALSE(contains(marker, "notes.txt")) << marker;
 
   // An empty folder is taken.
@@ -180,6 +186,11 @@ TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) 
   EXPECT_TRUE(contains(r.err, "the report could not be written")) << r.err;
   EXPECT_TRUE(fs::is_directory(scratch / "report/index.html"));
   EXPECT_FALSE(drive_left_behind(scratch));
+  // What it did write is listed, so the next run replaces it.
+  EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
+  fs::remove(scratch / "report/index.html");
+  ASSERT_EQ(velmira(scratch, "--quiet --scenario short.json --out report").status, 1);
+  EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
 }
 
 // ---- Numbers and the command line's own messages ----------------------------------------------
