@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -34,19 +35,21 @@ std::atomic<Runner*> g_runner{nullptr};
 static_assert(std::atomic<Runner*>::is_always_lock_free);
 
 extern "C" void on_stop_signal(int signal) {
-  g_stop_signal = signal;
+  if (g_stop_signal == 0) g_stop_signal = signal;
   if (Runner* runner = g_runner.load()) runner->request_stop();
 }
 
-// The first SIGINT or SIGTERM asks the run to stop; the handler then falls back to the default,
-// so a second one ends a run that does not stop at once.
+// The first SIGINT, SIGTERM or SIGHUP (the terminal closed) asks the run to stop; the handler
+// then falls back to the default, so a second one ends a run that does not stop at once. A
+// standard output whose reader has gone (`velmira | head -1`) raises no SIGPIPE that would end
+// the command on the spot: the failed write stops the run as a signal does.
 void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 // ---- Output -----------------------------------------------------------------------------------
@@ -62,7 +65,7 @@ class Terminal {
     if (quiet_) return;
     clear_progress();
     std::printf("[%s] %s\n", sim::format_virtual_ms(e.at_ms).c_str(), e.text.c_str());
-    std::fflush(stdout);
+    flush(stdout);
     ++lines_;
   }
   void progress(std::uint64_t now_ms, Runner& runner) {
@@ -92,10 +95,13 @@ class Terminal {
     clear_progress();
     std::FILE* stream = fault ? stderr : stdout;
     std::fprintf(stream, "velmira: %s\n", message.c_str());
-    std::fflush(stream);
+    flush(stream);
   }
 
  private:
+  static void flush(std::FILE* stream) {
+    if (std::fflush(stream) != 0 && errno == EPIPE) on_stop_signal(SIGPIPE);
+  }
   static int columns() {
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
@@ -168,7 +174,8 @@ int run_command(int argc, char** argv) {
       "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed "
       "first),\n"
       "2 a bad command line, scenario or report folder, 3 the report could not be written,\n"
-      "4 an unexpected error, 130/143 interrupted (SIGINT/SIGTERM; the report so far is written).",
+      "4 an unexpected error, 130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP; the report so far is\n"
+      "written), 141 standard output closed (as interrupted).",
       "velmira"};
   cli.footer(
       "Examples:\n"

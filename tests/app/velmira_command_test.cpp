@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -302,59 +303,92 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
   }
 }
 
-// A child `velmira --realtime`: its log streams through a pipe line by line; SIGINT stops it
-// with a report marked interrupted and no temporary drive left. Real waiting, bounded.
-TEST(VelmiraCommand, SigintStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
+// A child `velmira --realtime`: its log streams through a pipe line by line; SIGINT, SIGTERM or
+// SIGHUP stops it with a report marked interrupted and no temporary drive left. Real waiting,
+// bounded.
+TEST(VelmiraCommand, ASignalStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const ScratchDir scratch;
+    const std::string tmp = temporary_folder(scratch).string();
+    const std::string report = (scratch / "report").string();
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      setenv("TMPDIR", tmp.c_str(), 1);
+      execl(VELMIRA_EXE, VELMIRA_EXE, "--realtime", "--out", report.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+
+    // Wait for the first log line: it comes about a second after the start, while the run goes
+    // on.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    std::string seen;
+    while (!contains(seen, "\n[00:") && Clock::now() < deadline) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
+    kill(child, signal);
+
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+      pollfd p{out[0], POLLIN, 0};
+      char buf[4096];
+      if (poll(&p, 1, 50) > 0 && read(out[0], buf, sizeof buf) > 0) continue;
+    }
+    if (done == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "velmira did not stop after the signal";
+    }
+    close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
+    EXPECT_TRUE(fs::is_regular_file(scratch / "report" / sim::kReportMarkerName));
+    EXPECT_FALSE(drive_left_behind(scratch));
+  }
+}
+
+// A standard output whose reader has gone (`velmira | head -1`): the run stops as on a signal,
+// with the report and without the temporary drive, and the status a shell gives for SIGPIPE.
+TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
   const ScratchDir scratch;
   const std::string tmp = temporary_folder(scratch).string();
   const std::string report = (scratch / "report").string();
   int out[2];
   ASSERT_EQ(pipe(out), 0);
+  close(out[0]);  // nobody reads
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
     close(out[1]);
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts a command
     setenv("TMPDIR", tmp.c_str(), 1);
-    execl(VELMIRA_EXE, VELMIRA_EXE, "--realtime", "--out", report.c_str(),
-          static_cast<char*>(nullptr));
+    execl(VELMIRA_EXE, VELMIRA_EXE, "--out", report.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
-
-  // Wait for the first log line: it comes about a second after the start, while the run goes on.
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  std::string seen;
-  while (!contains(seen, "\n[00:") && Clock::now() < deadline) {
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    seen.append(buf, static_cast<std::size_t>(n));
-  }
-  EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
-  kill(child, SIGINT);
-
   int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
-    pollfd p{out[0], POLLIN, 0};
-    char buf[4096];
-    if (poll(&p, 1, 50) > 0 && read(out[0], buf, sizeof buf) > 0) continue;
-  }
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "velmira did not stop after SIGINT";
-  }
-  close(out[0]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
   EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
-  EXPECT_TRUE(fs::is_regular_file(scratch / "report" / sim::kReportMarkerName));
   EXPECT_FALSE(drive_left_behind(scratch));
 }
 
