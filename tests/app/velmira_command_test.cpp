@@ -436,6 +436,50 @@ TEST(VelmiraCommand, TheProgressLineFitsTheTerminalAndIsClearedBeforeOtherOutput
   EXPECT_GT(drawn, 0) << seen;
 }
 
+// ---- scripts/run.sh ---------------------------------------------------------------------------
+
+// The script on a copy of the repository whose build steps do nothing and whose velmira writes
+// down where it was started and with what: it runs in the caller's folder, passes the options on
+// as they are, and adds its own --out only when none is given.
+TEST(RunScript, PassesTheOptionsOnInTheCallersFolder) {
+  const ScratchDir scratch;
+  const fs::path repo = scratch / "repo";
+  fs::create_directories(repo / "scripts");
+  fs::create_directories(repo / "build/app");
+  fs::create_directories(scratch / "bin");
+  fs::create_directories(scratch / "elsewhere");
+  fs::copy_file(fs::path(VELMIRA_SOURCE_DIR) / "scripts/run.sh", repo / "scripts/run.sh");
+  const fs::path calls = scratch / "calls.txt";
+  const auto stub = [](const fs::path& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+  };
+  stub(repo / "scripts/install-deps.sh", "exit 0");
+  stub(scratch / "bin/cmake", "exit 0");
+  stub(repo / "build/app/velmira", "printf '%s\\n' \"$PWD\" \"$@\" >'" + calls.string() + "'");
+
+  const std::string elsewhere = fs::canonical(scratch / "elsewhere").string();
+  const std::string root = fs::canonical(repo).string();
+  struct Case {
+    std::string args;
+    std::string seen;  // the folder, then each argument, a line each
+  } cases[] = {
+      {"--out DIR --scenario REL.json", elsewhere + "\n--out\nDIR\n--scenario\nREL.json\n"},
+      {"-o DIR", elsewhere + "\n-o\nDIR\n"},
+      {"--out=DIR", elsewhere + "\n--out=DIR\n"},
+      {"-oDIR --quiet", elsewhere + "\n-oDIR\n--quiet\n"},
+      {"--scenario REL.json",
+       elsewhere + "\n--out\n" + root + "/velmira-report\n--scenario\nREL.json\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(calls);
+    const std::string cmd = "cd '" + elsewhere + "' && PATH='" + (scratch / "bin").string() +
+                            ":'\"$PATH\" bash ../repo/scripts/run.sh " + c.args + " 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << c.args;
+    EXPECT_EQ(read_all(calls), c.seen) << c.args;
+  }
+}
+
 // ---- --check and the built-in default scenario ------------------------------------------------
 
 TEST(VelmiraCommand, CheckShowsWhatWouldRunWithoutRunning) {
