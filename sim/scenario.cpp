@@ -155,8 +155,8 @@ class Reader {
                        std::int64_t hi) const {
     if (!j.is_number_integer()) fail(path, "expected a whole number");
     // A number past the signed range is read unsigned: it must not wrap round into the range.
-    const bool beyond = j.is_number_unsigned() &&
-                        j.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max();
+    const bool beyond =
+        j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max();
     const std::int64_t v = beyond ? 0 : j.get<std::int64_t>();
     if (beyond || v < lo || v > hi) {
       fail(path, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
@@ -205,8 +205,8 @@ text::DateTime parse_moment(const Reader& r, const json& j, const std::string& p
   if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
                   &t.minute, &t.second, &tail) != 6 ||
       t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month) ||
-      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
-      t.second > 59 || t.year < 1980 || t.year > 2099) {
+      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59 ||
+      t.year < 1980 || t.year > 2099) {
     r.fail(path, "expected a local date and time \"yyyy-mm-dd hh:mm:ss\"");
   }
   return t;
@@ -272,6 +272,10 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       if (const json* t = r.get(o, "deals"))
         item.deals = static_cast<int>(r.integer(*t, Reader::child(e, "deals"), 0, 100000000));
       if (const json* t = r.get(o, "id")) item.id = r.unsigned_integer(*t, Reader::child(e, "id"));
+      for (const auto& other : s.items) {
+        if (item.id != 0 && other.id == item.id)
+          r.fail(Reader::child(e, "id"), "an id that an item before it has");
+      }
       s.items.push_back(item);
     });
   }
@@ -293,14 +297,28 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       r.object(o, e, {"keyword", "item", "page", "position"});
       if (!r.get(o, "keyword") || !r.get(o, "item"))
         r.fail(e, "a placement needs a \"keyword\" and an \"item\" (its id)");
+      // Only the scenario's own keywords and items (by the id they are given) can be placed.
       CatalogPlacement pl;
       pl.keyword = r.string(o["keyword"], Reader::child(e, "keyword"));
+      const auto keyword =
+          std::find_if(s.keywords.begin(), s.keywords.end(),
+                       [&](const SiteSpec::KeywordSpec& k) { return k.text == pl.keyword; });
+      if (keyword == s.keywords.end())
+        r.fail(Reader::child(e, "keyword"), "no keyword of that text in site.keywords");
       pl.item = r.unsigned_integer(o["item"], Reader::child(e, "item"));
+      if (std::none_of(s.items.begin(), s.items.end(),
+                       [&](const SiteSpec::ItemSpec& i) { return i.id != 0 && i.id == pl.item; })) {
+        r.fail(Reader::child(e, "item"), "no item of that id in site.items");
+      }
       if (const json* t = r.get(o, "page"))
-        pl.page = static_cast<int>(r.integer(*t, Reader::child(e, "page"), 1, 100));
+        pl.page = static_cast<int>(r.integer(*t, Reader::child(e, "page"), 1, keyword->pages));
       if (const json* t = r.get(o, "position"))
         pl.position =
             static_cast<int>(r.integer(*t, Reader::child(e, "position"), 0, kPageSize - 1));
+      for (const CatalogPlacement& other : s.placements) {
+        if (other.keyword == pl.keyword && other.page == pl.page && other.position == pl.position)
+          r.fail(e, "the same keyword, page and position as a placement before it");
+      }
       s.placements.push_back(pl);
     });
   }

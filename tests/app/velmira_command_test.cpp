@@ -286,12 +286,16 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
   const ScratchDir scratch;
   std::ofstream(scratch / "place.json")
       << R"({ "site": { "place": [ { "keyword": "nowhere", "item": 41000012345, "page": 1, "position": 1 } ] } })";
+  std::ofstream(scratch / "saved.json") << R"({ "site": { "saved_pages": "no-such-folder" } })";
   struct Case {
     std::string args;
     std::string env;
     std::string message;
   } cases[] = {
-      {"--scenario place.json", "", "velmira: bad scenario: place.json: site.place"},
+      {"--scenario place.json", "",
+       "velmira: bad scenario: place.json:1:37: site.place[0].keyword: no keyword"},
+      // The site is set up after the drive is filled.
+      {"--scenario saved.json", "", "velmira: bad scenario: saved.json: site.saved_pages: "},
       {"", "VELMIRA_RESOURCES=" + (scratch / "missing").string(),
        "velmira: cannot set up the desktop: "},
   };

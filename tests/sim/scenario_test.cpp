@@ -117,6 +117,11 @@ TEST(Scenario, EveryPartOfTheFormatIsRead) {
   EXPECT_EQ(s.time_limit_ms, 1200000u);
 }
 
+// A site of its own: one shop, its item of id 1, the keyword "k" of 5 result pages.
+#define CATALOG                                                                      \
+  "\"shops\": [{\"name\": \"s\"}], \"items\": [{\"shop\": \"s\", \"title\": \"t\", " \
+  "\"id\": 1}], \"keywords\": [{\"text\": \"k\"}], "
+
 TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
   const BadCase cases[] = {
       {"{\n  \"desktop\": {\"seed\": 1,}\n}", "bad.json:2:25: not valid JSON"},
@@ -140,6 +145,18 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
       {"{\"actions\": [{\"at\": 1, \"do\": \"close\", \"chat\": \"nobody\"}]}",
        "no chat window of that name"},
       {"{\"site\": {\"items\": [{\"shop\": \"x\", \"title\": \"t\"}]}}", "no shop of that name"},
+      // A placement names the scenario's own keyword and item, each slot once.
+      {"{\"site\": {\"place\": [{\"keyword\": \"nowhere\", \"item\": 1}]}}",
+       "bad.json:1:33: site.place[0].keyword: no keyword of that text in site.keywords"},
+      {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 2}]}}",
+       "site.place[0].item: no item of that id in site.items"},
+      {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 1}, "
+       "{\"keyword\": \"k\", \"item\": 1, \"page\": 1, \"position\": 0}]}}",
+       "site.place[1]: the same keyword, page and position as a placement before it"},
+      {"{\"site\": {\"shops\": [{\"name\": \"s\"}], \"items\": [{\"shop\": \"s\", \"title\": "
+       "\"t\", "
+       "\"id\": 1}, {\"shop\": \"s\", \"title\": \"u\", \"id\": 1}]}}",
+       "site.items[1].id: an id that an item before it has"},
       {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"boom\"}]}}",
        "faults.pages[0].fault"},
       {"{\"faults\": {\"dom_errors\": [{\"match\": \"*\", \"at\": 5}]}}",
@@ -183,9 +200,11 @@ TEST(Scenario, NumbersOutOfRangeAreErrorsAndNeverWrap) {
        "desktop.taskbar: expected a number from 0 to 200"},
       {"{\"site\": {\"latency_ms\": [1, 18446744073709551615]}}",
        "site.latency_ms[1]: expected a number from 0 to 600000"},
-      // Result pages count from 1, as the site shows them.
-      {"{\"site\": {\"place\": [{\"keyword\": \"k\", \"item\": 1, \"page\": 0}]}}",
-       "site.place[0].page: expected a number from 1 to 100"},
+      // Result pages count from 1, as the site shows them, up to the keyword's pages.
+      {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 1, \"page\": 0}]}}",
+       "site.place[0].page: expected a number from 1 to 5"},
+      {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 1, \"page\": 6}]}}",
+       "bad.json:1:161: site.place[0].page: expected a number from 1 to 5"},
       {"{\"settings\": {\"RunTime\": {\"旺旺假聊间隔秒数\": 18446744073709551615}}}",
        "settings.RunTime.旺旺假聊间隔秒数: expected a number from 3 to 999"},
   };
@@ -209,7 +228,8 @@ TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
       {"{\"RunTime\": {\"货比数\": \"3\"}}", "expected a whole number from 0 to 5"},
       {"{\"RunTime\": {\"货比数\": 6}}", "settings.RunTime.货比数: expected a number from 0 to 5"},
       {"{\"RunTime\": {\"主商品浏览秒数\": 9}}", "expected a number from 10 to 99999"},
-      {"{\"RunTime\": {\"语音提醒\": \"是\"}}", "settings.RunTime.语音提醒: expected true or false"},
+      {"{\"RunTime\": {\"语音提醒\": \"是\"}}",
+       "settings.RunTime.语音提醒: expected true or false"},
       {"{\"RunTime\": {\"搜索关键字\": 3}}", "settings.RunTime.搜索关键字: expected a text"},
       {"{\"RunTime\": {\"搜索关键字\": \"围巾\\n[ChatWindows]\"}}", "expected a text on one line"},
       {"{\"RunTime\": {\"主商品前或后浏览副商品\": \"中\"}}", "expected \"后\" or \"前\""},
@@ -265,9 +285,15 @@ TEST(Scenario, DurationsAndKeys) {
   struct Case {
     const char* text;
     std::optional<std::uint64_t> ms;
-  } cases[] = {{"1500", 1500},           {"90s", 90000},     {"250ms", 250},
-               {"2min", 120000},         {"01:30", 90000},   {"00:01:30.250", 90250},
-               {"1:60", std::nullopt},   {"", std::nullopt}, {"1.5s", std::nullopt},
+  } cases[] = {{"1500", 1500},
+               {"90s", 90000},
+               {"250ms", 250},
+               {"2min", 120000},
+               {"01:30", 90000},
+               {"00:01:30.250", 90250},
+               {"1:60", std::nullopt},
+               {"", std::nullopt},
+               {"1.5s", std::nullopt},
                {"1:2:3:4", std::nullopt},
                // Beyond 64 bits of milliseconds: not wrapped round to a short time.
                {"18446744073709552s", std::nullopt},
