@@ -492,7 +492,7 @@ TEST(VelmiraCommand, CheckShowsWhatWouldRunWithoutRunning) {
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* part :
        {"scenario built-in default: The shipped settings", "search \"纯棉连衣裙\"",
-        "for the shop \"暮云裁衣坊\": its item 41000012345", "on result page 3, position 6",
+        "for the shop \"暮云裁衣坊\": its item 41000012345", "on result page 3, position 5 (counted from 0",
         "QQ \"验货小组\"", "WangWang \"暮云裁衣坊掌柜\"", "00:00:03.000 click Main_f.btnRun",
         "faults: none", "time limit 01:00:00.000"}) {
     EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
