@@ -89,9 +89,11 @@ bool ReportFolder::seal(std::string& error) {
   std::string listing;
   std::error_code ec;
   for (const fs::path& file : files_under(root_)) {
+    // A link the user left there is never the report's, whatever its target's time.
     const auto was = before_.find(file);
-    if (was == before_.end() || fs::last_write_time(root_ / file, ec) != was->second)
-      listing += file.generic_string() + "\n";
+    const bool written_over = was != before_.end() && !fs::is_symlink(root_ / file, ec) &&
+                              fs::last_write_time(root_ / file, ec) != was->second;
+    if (was == before_.end() || written_over) listing += file.generic_string() + "\n";
   }
   return write_marker(listing, error);
 }

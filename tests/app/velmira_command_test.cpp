@@ -103,9 +103,11 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
   // The user adds a file of their own to it; a marker edited by hand leads outside; a report
   // cut short before its marker was written left a file (older than this run).
   std::ofstream(report / "chats/notes.txt") << "mine";
+  fs::create_directories(scratch / "elsewhere");
+  fs::create_directory_symlink(scratch / "elsewhere", report / "link");
   std::ofstream(report / "timeline.txt") << "cut short";
-  fs::last_write_time(report / "timeline.txt",
-                      fs::last_write_time(report / "timeline.txt") - std::chrono::hours(1));
+  for (const fs::path& old : {report / "timeline.txt", scratch / "elsewhere"})
+    fs::last_write_time(old, fs::last_write_time(old) - std::chrono::hours(1));
   std::ofstream(scratch / "outside.txt") << "outside";
   std::ofstream(report / sim::kReportMarkerName, std::ios::app)
       << "../outside.txt\n"
@@ -121,11 +123,13 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
   EXPECT_EQ(read_all(scratch / "outside.txt"), "outside");
   std::ofstream(report / "index.html") << "second";
   std::ofstream(report / "timeline.txt") << "second";
+  std::ofstream(scratch / "elsewhere/new.txt") << "the link's folder changes meanwhile";
   ASSERT_TRUE(second.seal(error)) << error;
   const std::string marker = read_all(report / sim::kReportMarkerName);
   EXPECT_TRUE(contains(marker, "\nindex.html\n")) << marker;
   EXPECT_TRUE(contains(marker, "\ntimeline.txt\n")) << "written over: " << marker;
   EXPECT_FALSE(contains(marker, "notes.txt")) << marker;
+  EXPECT_FALSE(contains(marker, "link")) << marker;
 
   // An empty folder is taken.
   fs::create_directories(scratch / "empty");
@@ -492,9 +496,10 @@ TEST(VelmiraCommand, CheckShowsWhatWouldRunWithoutRunning) {
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* part :
        {"scenario built-in default: The shipped settings", "search \"纯棉连衣裙\"",
-        "for the shop \"暮云裁衣坊\": its item 41000012345", "on result page 3, position 5 (counted from 0",
-        "QQ \"验货小组\"", "WangWang \"暮云裁衣坊掌柜\"", "00:00:03.000 click Main_f.btnRun",
-        "faults: none", "time limit 01:00:00.000"}) {
+        "for the shop \"暮云裁衣坊\": its item 41000012345",
+        "on result page 3, position 5 (counted from 0", "QQ \"验货小组\"",
+        "WangWang \"暮云裁衣坊掌柜\"", "00:00:03.000 click Main_f.btnRun", "faults: none",
+        "time limit 01:00:00.000"}) {
     EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
   }
   EXPECT_FALSE(contains(r.out, "[00:")) << "it ran";
