@@ -566,6 +566,16 @@ bool same_settings_name(std::string_view a, std::string_view b) {
   return text::to_lower(text::utf8_to_gbk(trim(a))) == text::to_lower(text::utf8_to_gbk(trim(b)));
 }
 
+// A text that becomes one line of a program's file: a line break would start a line of its own,
+// and the file, in GBK, would hold '?' for a character GBK lacks.
+std::string file_line(const Reader& r, const json& value, const std::string& path) {
+  const std::string text = r.string(value, path);
+  if (text.find_first_of("\r\n") != std::string::npos) r.fail(path, "expected a text on one line");
+  if (text::gbk_to_utf8(text::utf8_to_gbk(text)) != text)
+    r.fail(path, "a character the program's files (in GBK) cannot hold");
+  return text;
+}
+
 // A settings value as the settings file stores it: digits, a text, or "是"/"否" for a box.
 std::string settings_value(const Reader& r, const json& value, const std::string& path,
                            const SettingsKey& key) {
@@ -581,9 +591,7 @@ std::string settings_value(const Reader& r, const json& value, const std::string
     case SettingsKey::Kind::text:
       break;
   }
-  const std::string text = r.string(value, path);
-  // A line break would end the value in the settings file and start a line of its own.
-  if (text.find_first_of("\r\n") != std::string::npos) r.fail(path, "expected a text on one line");
+  const std::string text = file_line(r, value, path);
   if (!key.choices.empty() &&
       std::find(key.choices.begin(), key.choices.end(), text) == key.choices.end()) {
     std::string list;
@@ -817,7 +825,7 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
   if (const json* v = r.get(j, "canned_lines")) {
     std::vector<std::string> lines;
     r.each(*v, "canned_lines",
-           [&](const json& o, const std::string& e) { lines.push_back(r.string(o, e)); });
+           [&](const json& o, const std::string& e) { lines.push_back(file_line(r, o, e)); });
     s.canned_lines = lines;
   }
   if (const json* v = r.get(j, "chat_windows")) s.chat_windows = read_chats(r, *v, "chat_windows");

@@ -232,6 +232,8 @@ TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
        "settings.RunTime.语音提醒: expected true or false"},
       {"{\"RunTime\": {\"搜索关键字\": 3}}", "settings.RunTime.搜索关键字: expected a text"},
       {"{\"RunTime\": {\"搜索关键字\": \"围巾\\n[ChatWindows]\"}}", "expected a text on one line"},
+      {"{\"RunTime\": {\"店名\": \"暮云\\ud83d\\ude00\"}}",
+       "settings.RunTime.店名: a character the program's files (in GBK) cannot hold"},
       {"{\"RunTime\": {\"主商品前或后浏览副商品\": \"中\"}}", "expected \"后\" or \"前\""},
       {"{\"ChatWindows\": {\"QQClass\": true}}", "settings.ChatWindows.QQClass: expected a text"},
       {"{\"RunTime\": {\"货比数\": 1}, \"runtime\": {\"货比数\": 2}}", "is set twice"},
@@ -240,6 +242,10 @@ TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
   };
   for (const BadCase& c : cases)
     expect_refused(std::string("{\"settings\": ") + c.text + "}", c.message);
+  // The canned lines go to a file of the program's too, a line each.
+  expect_refused(R"({"canned_lines": ["你好", "在吗\n拍下了"]})",
+                 "canned_lines[1]: expected a text on one line");
+  expect_refused(R"({"canned_lines": ["\u263a"]})", "canned_lines[0]: a character");
   // Names compare as the program's settings reader compares them; each is stored as the
   // program spells it.
   const sim::Scenario s = sim::parse_scenario(
