@@ -80,8 +80,9 @@ class Terminal {
     std::string text = "  virtual " + sim::format_virtual_ms(now_ms) + " | run log " +
                        std::to_string(lines_) + " lines | sent " + std::to_string(pictures) +
                        " pictures, " + std::to_string(texts) + " texts";
-    // The last column is left free: a line that fills it wraps on some terminals.
-    const std::size_t width = static_cast<std::size_t>(columns()) - 1;
+    // Three columns are left free: a line that fills the last one wraps on some terminals, and
+    // the terminal echoes Ctrl+C as "^C" after the line before the command clears it.
+    const std::size_t width = static_cast<std::size_t>(columns()) - 3;
     if (text.size() > width) text.resize(width);
     std::fprintf(stderr, "\r\033[K%s", text.c_str());
     shown_ = true;
@@ -104,7 +105,7 @@ class Terminal {
   }
   static int columns() {
     winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 3) return size.ws_col;
     return 80;
   }
 

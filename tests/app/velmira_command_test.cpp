@@ -400,8 +400,8 @@ TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
   EXPECT_FALSE(drive_left_behind(scratch));
 }
 
-// On a terminal 50 columns wide the progress line fits in 49 and is cleared before each log line
-// and message, so it never wraps or leaves copies.
+// On a terminal 50 columns wide the progress line fits in 47 (with room for the "^C" the terminal
+// echoes) and is cleared before each log line and message, so it never wraps or leaves copies.
 TEST(VelmiraCommand, TheProgressLineFitsTheTerminalAndIsClearedBeforeOtherOutput) {
   const ScratchDir scratch;
   std::ofstream(scratch / "short.json") << kShortScenario;
@@ -437,7 +437,7 @@ TEST(VelmiraCommand, TheProgressLineFitsTheTerminalAndIsClearedBeforeOtherOutput
     ++drawn;
     EXPECT_EQ(seen.compare(at - clear.size(), clear.size(), clear), 0) << "drawn in place";
     const std::size_t end = seen.find_first_of("\r\n", at);
-    EXPECT_LE(std::min(end, seen.size()) - at, 49u) << seen.substr(at, end - at);
+    EXPECT_LE(std::min(end, seen.size()) - at, 47u) << seen.substr(at, end - at);
     // What follows a drawn line is a clearing or the next drawing, never text after it.
     if (end != std::string::npos) EXPECT_EQ(seen.compare(end, clear.size(), clear), 0);
   }
