@@ -164,7 +164,9 @@ class Reader {
     return v;
   }
   std::uint64_t unsigned_integer(const json& j, const std::string& path) const {
-    if (!j.is_number_unsigned()) fail(path, "expected a whole number of 0 or more");
+    // A whole number past the largest is read as a fraction by the JSON parser.
+    if (!j.is_number_unsigned())
+      fail(path, "expected a whole number from 0 to 18446744073709551615");
     return j.get<std::uint64_t>();
   }
   std::uint64_t duration(const json& j, const std::string& path) const {
