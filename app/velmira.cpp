@@ -141,8 +141,8 @@ std::string check_folder_name(const std::string& text) {
 std::unique_ptr<Runner> set_up(const std::string& scenario_file, const RunOptions& options,
                                std::string& error) {
   try {
-    const sim::Scenario scenario =
-        scenario_file.empty() ? sim::default_scenario() : sim::load_scenario_file(scenario_file);
+    const sim::Scenario scenario = scenario_file.empty() ? sim::default_scenario()
+                                                         : sim::load_scenario_file(scenario_file);
     return std::make_unique<Runner>(scenario, options);
   } catch (const sim::ScenarioError& e) {
     error = std::string("bad scenario: ") + e.what();
@@ -175,9 +175,8 @@ int run_command(int argc, char** argv) {
       "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed "
       "first),\n"
       "2 a bad command line, scenario or report folder, 3 the report could not be written,\n"
-      "4 an unexpected error, 130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP; the report so far "
-      "is\n"
-      "written), 141 standard output closed (as interrupted).",
+      "4 an unexpected error, 130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP; the report so far\n"
+      "is written), 141 standard output closed (as interrupted).",
       "velmira"};
   cli.footer(
       "Examples:\n"

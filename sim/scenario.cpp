@@ -155,8 +155,8 @@ class Reader {
                        std::int64_t hi) const {
     if (!j.is_number_integer()) fail(path, "expected a whole number");
     // A number past the signed range is read unsigned: it must not wrap round into the range.
-    const bool beyond =
-        j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max();
+    const bool beyond = j.is_number_unsigned() &&
+                        j.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max();
     const std::int64_t v = beyond ? 0 : j.get<std::int64_t>();
     if (beyond || v < lo || v > hi) {
       fail(path, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
@@ -207,8 +207,8 @@ text::DateTime parse_moment(const Reader& r, const json& j, const std::string& p
   if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
                   &t.minute, &t.second, &tail) != 6 ||
       t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month) ||
-      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59 ||
-      t.year < 1980 || t.year > 2099) {
+      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
+      t.second > 59 || t.year < 1980 || t.year > 2099) {
     r.fail(path, "expected a local date and time \"yyyy-mm-dd hh:mm:ss\"");
   }
   return t;
