@@ -153,9 +153,8 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
       {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 1}, "
        "{\"keyword\": \"k\", \"item\": 1, \"page\": 1, \"position\": 0}]}}",
        "site.place[1]: the same keyword, page and position as a placement before it"},
-      {"{\"site\": {\"shops\": [{\"name\": \"s\"}], \"items\": [{\"shop\": \"s\", \"title\": "
-       "\"t\", "
-       "\"id\": 1}, {\"shop\": \"s\", \"title\": \"u\", \"id\": 1}]}}",
+      {"{\"site\": {\"shops\": [{\"name\": \"s\"}], \"items\": [{\"shop\": \"s\", "
+       "\"title\": \"t\", \"id\": 1}, {\"shop\": \"s\", \"title\": \"u\", \"id\": 1}]}}",
        "site.items[1].id: an id that an item before it has"},
       {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"boom\"}]}}",
        "faults.pages[0].fault"},
@@ -231,8 +230,7 @@ TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
       {"{\"RunTime\": {\"货比数\": \"3\"}}", "expected a whole number from 0 to 5"},
       {"{\"RunTime\": {\"货比数\": 6}}", "settings.RunTime.货比数: expected a number from 0 to 5"},
       {"{\"RunTime\": {\"主商品浏览秒数\": 9}}", "expected a number from 10 to 99999"},
-      {"{\"RunTime\": {\"语音提醒\": \"是\"}}",
-       "settings.RunTime.语音提醒: expected true or false"},
+      {"{\"RunTime\": {\"语音提醒\": \"是\"}}", "settings.RunTime.语音提醒: expected true or false"},
       {"{\"RunTime\": {\"搜索关键字\": 3}}", "settings.RunTime.搜索关键字: expected a text"},
       {"{\"RunTime\": {\"搜索关键字\": \"围巾\\n[ChatWindows]\"}}", "expected a text on one line"},
       {"{\"RunTime\": {\"店名\": \"暮云\\ud83d\\ude00\"}}",
@@ -294,15 +292,9 @@ TEST(Scenario, DurationsAndKeys) {
   struct Case {
     const char* text;
     std::optional<std::uint64_t> ms;
-  } cases[] = {{"1500", 1500},
-               {"90s", 90000},
-               {"250ms", 250},
-               {"2min", 120000},
-               {"01:30", 90000},
-               {"00:01:30.250", 90250},
-               {"1:60", std::nullopt},
-               {"", std::nullopt},
-               {"1.5s", std::nullopt},
+  } cases[] = {{"1500", 1500},           {"90s", 90000},     {"250ms", 250},
+               {"2min", 120000},         {"01:30", 90000},   {"00:01:30.250", 90250},
+               {"1:60", std::nullopt},   {"", std::nullopt}, {"1.5s", std::nullopt},
                {"1:2:3:4", std::nullopt},
                // Beyond 64 bits of milliseconds: not wrapped round to a short time.
                {"18446744073709552s", std::nullopt},
