@@ -279,8 +279,8 @@ int run_command(int argc, char** argv) {
                sim::format_virtual_ms(result.end_ms));
   if (!result.failure.empty()) terminal.say("the loop stopped: " + result.failure, true);
   if (written) {
-    const std::string where = std::filesystem::absolute(out_dir).lexically_normal().string();
-    terminal.say("report: " + where + "/index.html");
+    const auto page = std::filesystem::absolute(out_dir) / "index.html";
+    terminal.say("report: " + page.lexically_normal().string());
   } else {
     terminal.say("the report could not be written: " + error, true);
   }

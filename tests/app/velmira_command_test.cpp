@@ -194,8 +194,13 @@ TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) 
   // What it did write is listed, so the next run replaces it.
   EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
   fs::remove(scratch / "report/index.html");
-  ASSERT_EQ(velmira(scratch, "--quiet --scenario short.json --out report").status, 1);
+  const Command again = velmira(scratch, "--quiet --scenario short.json --out ./report/");
+  ASSERT_EQ(again.status, 1);
   EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
+  // The page's path as a user copies it.
+  EXPECT_TRUE(contains(again.out, "velmira: report: " + (scratch / "report/index.html").string() +
+                                      "\n"))
+      << again.out;
 }
 
 // ---- Numbers and the command line's own messages ----------------------------------------------
