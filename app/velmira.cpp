@@ -40,7 +40,8 @@ extern "C" void on_stop_signal(int signal) {
 }
 
 // The first SIGINT, SIGTERM or SIGHUP (the terminal closed) asks the run to stop; the handler
-// then falls back to the default, so a second one ends a run that does not stop at once. A
+// then falls back to the default, so a second one ends a run that does not stop at once. One
+// that the command was started with ignored (nohup, a background job) stays ignored. A
 // standard output whose reader has gone (`velmira | head -1`) raises no SIGPIPE that would end
 // the command on the spot: the failed write stops the run as a signal does.
 void catch_stop_signals() {
@@ -48,7 +49,11 @@ void catch_stop_signals() {
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
   std::signal(SIGPIPE, SIG_IGN);
 }
 

@@ -198,8 +198,8 @@ TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) 
   ASSERT_EQ(again.status, 1);
   EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
   // The page's path as a user copies it.
-  EXPECT_TRUE(contains(again.out, "velmira: report: " + (scratch / "report/index.html").string() +
-                                      "\n"))
+  EXPECT_TRUE(
+      contains(again.out, "velmira: report: " + (scratch / "report/index.html").string() + "\n"))
       << again.out;
 }
 
@@ -316,65 +316,84 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
   }
 }
 
-// A child `velmira --realtime`: its log streams through a pipe line by line; SIGINT, SIGTERM or
-// SIGHUP stops it with a report marked interrupted and no temporary drive left. Real waiting,
-// bounded.
+// A child `velmira --realtime --out DIR`, started with SIGHUP ignored or not (as nohup starts
+// it), that is sent the signals once its first log line came through a pipe. Its exit status, or
+// -1 when it did not stop. Real waiting, bounded.
+int status_after_signals(const ScratchDir& scratch, std::initializer_list<int> signals,
+                         bool hangup_ignored = false) {
+  const std::string tmp = temporary_folder(scratch).string();
+  const std::string report = (scratch / "report").string();
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    for (const int s : {SIGINT, SIGTERM}) signal(s, SIG_DFL);
+    signal(SIGHUP, hangup_ignored ? SIG_IGN : SIG_DFL);
+    execl(VELMIRA_EXE, VELMIRA_EXE, "--realtime", "--out", report.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+
+  // The log streams: its first line comes through the pipe while the run goes on.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  std::string seen;
+  while (!contains(seen, "\n[00:") && Clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
+  for (const int signal : signals) {
+    kill(child, signal);
+    // Until it has taken the signal (and would stop on its first).
+    const auto taken = Clock::now() + std::chrono::milliseconds(200);
+    while (Clock::now() < taken) {
+      pollfd p{out[0], POLLIN, 0};
+      char buf[4096];
+      if (poll(&p, 1, 20) > 0 && read(out[0], buf, sizeof buf) <= 0) break;  // it has ended
+    }
+  }
+
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    char buf[4096];
+    if (poll(&p, 1, 50) > 0 && read(out[0], buf, sizeof buf) > 0) continue;
+  }
+  close(out[0]);
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// SIGINT, SIGTERM or SIGHUP stops the run with a report marked interrupted and no temporary drive
+// left; a SIGHUP that nohup ignores stays ignored.
 TEST(VelmiraCommand, ASignalStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     const ScratchDir scratch;
-    const std::string tmp = temporary_folder(scratch).string();
-    const std::string report = (scratch / "report").string();
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      setenv("TMPDIR", tmp.c_str(), 1);
-      execl(VELMIRA_EXE, VELMIRA_EXE, "--realtime", "--out", report.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-
-    // Wait for the first log line: it comes about a second after the start, while the run goes
-    // on.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    std::string seen;
-    while (!contains(seen, "\n[00:") && Clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[4096];
-      const ssize_t n = read(out[0], buf, sizeof buf);
-      if (n <= 0) break;
-      seen.append(buf, static_cast<std::size_t>(n));
-    }
-    EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
-    kill(child, signal);
-
-    int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      char buf[4096];
-      if (poll(&p, 1, 50) > 0 && read(out[0], buf, sizeof buf) > 0) continue;
-    }
-    if (done == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "velmira did not stop after the signal";
-    }
-    close(out[0]);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(status_after_signals(scratch, {signal}), 128 + signal);
     EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
     EXPECT_TRUE(fs::is_regular_file(scratch / "report" / sim::kReportMarkerName));
     EXPECT_FALSE(drive_left_behind(scratch));
   }
+  const ScratchDir scratch;
+  EXPECT_EQ(status_after_signals(scratch, {SIGHUP, SIGTERM}, true), 128 + SIGTERM);
+  EXPECT_FALSE(drive_left_behind(scratch));
 }
 
 // A standard output whose reader has gone (`velmira | head -1`): the run stops as on a signal,
