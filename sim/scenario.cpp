@@ -50,15 +50,16 @@ class PositionIndex {
   void skip_space() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
   }
+  // A string as the JSON parser reads it, escapes decoded ("\u8d27" as a tool writes a key),
+  // so that the path of a value agrees with the parser's.
   std::string string_token() {
-    std::string out;
-    ++pos_;  // opening quote
-    while (pos_ < text_.size() && text_[pos_] != '"') {
-      if (text_[pos_] == '\\') ++pos_;
-      if (pos_ < text_.size()) out += text_[pos_++];
-    }
+    const std::size_t start = pos_++;  // opening quote
+    while (pos_ < text_.size() && text_[pos_] != '"') pos_ += text_[pos_] == '\\' ? 2 : 1;
     ++pos_;
-    return out;
+    const std::string_view token = text_.substr(start, pos_ - start);
+    if (token.find('\\') == std::string_view::npos)
+      return std::string(token.substr(1, token.size() - 2));
+    return json::parse(token).get<std::string>();  // the whole text parsed already
   }
   void value(const std::string& path) {
     offsets_.emplace(path, pos_);

@@ -168,6 +168,9 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
        "bad.json:1:"
        "38: nested deeper than 32 levels"},
       {"[]", "(top): expected an object"},
+      // Keys written with escapes, as JSON tools often write them, are placed all the same.
+      {"{\"settings\": {\"RunTime\": {\"\\u8d27\\u6bd4\\u6570\": 9}}}",
+       "bad.json:1:49: settings.RunTime.货比数: expected a number from 0 to 5"},
       {"{\"desktop\":\n {\"seed\": 13666e666666666666}}",
        "bad.json:2:11: not valid JSON: number overflow"},
   };
