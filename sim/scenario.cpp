@@ -33,6 +33,9 @@ class PositionIndex {
     const std::size_t offset = it == offsets_.end() ? 0 : it->second;
     return line_column_of(text_, offset);
   }
+  // The path of the first key that an object holds twice (the JSON parser keeps the last), or
+  // empty.
+  const std::string& key_given_twice() const { return twice_; }
   static std::pair<int, int> line_column_of(std::string_view text, std::size_t offset) {
     int line = 1, column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -62,7 +65,7 @@ class PositionIndex {
     return json::parse(token).get<std::string>();  // the whole text parsed already
   }
   void value(const std::string& path) {
-    offsets_.emplace(path, pos_);
+    offsets_.insert_or_assign(path, pos_);
     if (pos_ >= text_.size()) return;
     const char c = text_[pos_];
     if (c == '{') {
@@ -72,7 +75,9 @@ class PositionIndex {
         const std::size_t key_at = pos_;
         const std::string key = string_token();
         const std::string child = path.empty() ? key : path + "." + key;
-        offsets_.emplace(child + "#key", key_at);
+        // The parser keeps an object's last key of a name: so does the index.
+        if (!offsets_.insert_or_assign(child + "#key", key_at).second && twice_.empty())
+          twice_ = child;
         skip_space();
         ++pos_;  // ':'
         skip_space();
@@ -102,6 +107,7 @@ class PositionIndex {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::map<std::string, std::size_t> offsets_;
+  std::string twice_;  // the first key an object holds twice
 };
 
 // Reads one JSON object after another, checking keys and types, and throws with the place.
@@ -113,6 +119,10 @@ class Reader {
     const auto [line, column] = index_.line_column(path);
     throw ScenarioError(file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
                         (path.empty() ? std::string("(top)") : path) + ": " + message);
+  }
+  void no_key_twice() const {
+    const std::string& path = index_.key_given_twice();
+    if (!path.empty()) fail_key(path, "given twice in its object (only the last would count)");
   }
   [[noreturn]] void fail_key(const std::string& path, const std::string& message) const {
     const auto [line, column] = index_.line_column(path + "#key");
@@ -815,6 +825,7 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
                         ": not valid JSON: " + what);
   }
   const Reader r(text, file_name);
+  r.no_key_twice();
   r.object(j, "",
            {"description", "desktop", "site", "settings", "canned_lines", "chat_windows", "actions",
             "faults", "message_box_think_ms", "time_limit"});

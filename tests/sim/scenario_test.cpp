@@ -168,6 +168,11 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
        "bad.json:1:"
        "38: nested deeper than 32 levels"},
       {"[]", "(top): expected an object"},
+      // The parser would keep the last of two keys of a name and drop the first silently.
+      {"{\"actions\": [{\"at\": 1, \"do\": \"hotkey\", \"keys\": \"Ctrl+1\"}],\n \"actions\": []}",
+       "bad.json:2:2: actions: given twice in its object"},
+      {"{\"settings\": {\"RunTime\": {\"货比数\": 1, \"\\u8d27\\u6bd4\\u6570\": 2}}}",
+       "settings.RunTime.货比数: given twice"},
       // Keys written with escapes, as JSON tools often write them, are placed all the same.
       {"{\"settings\": {\"RunTime\": {\"\\u8d27\\u6bd4\\u6570\": 9}}}",
        "bad.json:1:49: settings.RunTime.货比数: expected a number from 0 to 5"},
