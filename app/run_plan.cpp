@@ -22,7 +22,8 @@ const char* chat_kind_label(sim::ChatKind kind) {
   return kind == sim::ChatKind::qq ? "QQ" : kind == sim::ChatKind::yy ? "YY" : "WangWang";
 }
 
-// Where the search leads: the first result of the shop, on the pages as the site numbers them.
+// Where the search leads: the first result of the shop, its page and position as a scenario's
+// site.place gives them.
 std::string search_line(const sim::Catalog& catalog) {
   const std::string keyword = run_setting(u8"搜索关键字");
   const std::string shop = run_setting(u8"店名");
@@ -35,7 +36,7 @@ std::string search_line(const sim::Catalog& catalog) {
     if (!item || catalog.shop_of(*item).name != shop) continue;
     return line + "its item " + std::to_string(item->id) + " " + quoted(item->title) +
            " on result page " + std::to_string(i / sim::kPageSize + 1) + ", position " +
-           std::to_string(i % sim::kPageSize + 1);
+           std::to_string(i % sim::kPageSize) + " (counted from 0, as site.place counts)";
   }
   return line + "none of its items is among the results";
 }

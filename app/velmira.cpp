@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -34,19 +35,26 @@ std::atomic<Runner*> g_runner{nullptr};
 static_assert(std::atomic<Runner*>::is_always_lock_free);
 
 extern "C" void on_stop_signal(int signal) {
-  g_stop_signal = signal;
+  if (g_stop_signal == 0) g_stop_signal = signal;
   if (Runner* runner = g_runner.load()) runner->request_stop();
 }
 
-// The first SIGINT or SIGTERM asks the run to stop; the handler then falls back to the default,
-// so a second one ends a run that does not stop at once.
+// The first SIGINT, SIGTERM or SIGHUP (the terminal closed) asks the run to stop; the handler
+// then falls back to the default, so a second one ends a run that does not stop at once. One
+// that the command was started with ignored (nohup, a background job) stays ignored. A
+// standard output whose reader has gone (`velmira | head -1`) raises no SIGPIPE that would end
+// the command on the spot: the failed write stops the run as a signal does.
 void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 // ---- Output -----------------------------------------------------------------------------------
@@ -62,7 +70,7 @@ class Terminal {
     if (quiet_) return;
     clear_progress();
     std::printf("[%s] %s\n", sim::format_virtual_ms(e.at_ms).c_str(), e.text.c_str());
-    std::fflush(stdout);
+    flush(stdout);
     ++lines_;
   }
   void progress(std::uint64_t now_ms, Runner& runner) {
@@ -77,8 +85,9 @@ class Terminal {
     std::string text = "  virtual " + sim::format_virtual_ms(now_ms) + " | run log " +
                        std::to_string(lines_) + " lines | sent " + std::to_string(pictures) +
                        " pictures, " + std::to_string(texts) + " texts";
-    // The last column is left free: a line that fills it wraps on some terminals.
-    const std::size_t width = static_cast<std::size_t>(columns()) - 1;
+    // Three columns are left free: a line that fills the last one wraps on some terminals, and
+    // the terminal echoes Ctrl+C as "^C" after the line before the command clears it.
+    const std::size_t width = static_cast<std::size_t>(columns()) - 3;
     if (text.size() > width) text.resize(width);
     std::fprintf(stderr, "\r\033[K%s", text.c_str());
     shown_ = true;
@@ -92,13 +101,16 @@ class Terminal {
     clear_progress();
     std::FILE* stream = fault ? stderr : stdout;
     std::fprintf(stream, "velmira: %s\n", message.c_str());
-    std::fflush(stream);
+    flush(stream);
   }
 
  private:
+  static void flush(std::FILE* stream) {
+    if (std::fflush(stream) != 0 && errno == EPIPE) on_stop_signal(SIGPIPE);
+  }
   static int columns() {
     winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 3) return size.ws_col;
     return 80;
   }
 
@@ -168,7 +180,8 @@ int run_command(int argc, char** argv) {
       "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed "
       "first),\n"
       "2 a bad command line, scenario or report folder, 3 the report could not be written,\n"
-      "4 an unexpected error, 130/143 interrupted (SIGINT/SIGTERM; the report so far is written).",
+      "4 an unexpected error, 130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP; the report so far\n"
+      "is written), 141 standard output closed (as interrupted).",
       "velmira"};
   cli.footer(
       "Examples:\n"
@@ -260,13 +273,19 @@ int run_command(int argc, char** argv) {
   g_runner.store(nullptr);
   terminal.clear_progress();
 
-  const bool written = runner->write_report(out_dir, error) && report_folder.seal(error);
+  // The marker lists what was written even when the report is incomplete, so that the next
+  // run replaces that too.
+  std::string seal_error;
+  const bool reported = runner->write_report(out_dir, error);
+  const bool sealed = report_folder.seal(seal_error);
+  if (reported && !sealed) error = seal_error;
+  const bool written = reported && sealed;
   terminal.say(std::string(outcome_text(result.outcome)) + " at virtual " +
                sim::format_virtual_ms(result.end_ms));
   if (!result.failure.empty()) terminal.say("the loop stopped: " + result.failure, true);
   if (written) {
-    const std::string where = std::filesystem::absolute(out_dir).lexically_normal().string();
-    terminal.say("report: " + where + "/index.html");
+    const auto page = std::filesystem::absolute(out_dir) / "index.html";
+    terminal.say("report: " + page.lexically_normal().string());
   } else {
     terminal.say("the report could not be written: " + error, true);
   }

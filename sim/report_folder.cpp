@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -78,14 +79,21 @@ bool ReportFolder::prepare(std::string& error) {
     return false;
   }
   if (marked) remove_earlier_report();
-  foreign_ = files_under(root_);
+  before_.clear();
+  for (const fs::path& file : files_under(root_))
+    before_.emplace(file, fs::last_write_time(root_ / file, ec));
   return write_marker("", error);
 }
 
 bool ReportFolder::seal(std::string& error) {
   std::string listing;
+  std::error_code ec;
   for (const fs::path& file : files_under(root_)) {
-    if (!foreign_.contains(file)) listing += file.generic_string() + "\n";
+    // A link the user left there is never the report's, whatever its target's time.
+    const auto was = before_.find(file);
+    const bool written_over = was != before_.end() && !fs::is_symlink(root_ / file, ec) &&
+                              fs::last_write_time(root_ / file, ec) != was->second;
+    if (was == before_.end() || written_over) listing += file.generic_string() + "\n";
   }
   return write_marker(listing, error);
 }

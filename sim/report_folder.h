@@ -3,7 +3,7 @@
 #pragma once
 
 #include <filesystem>
-#include <set>
+#include <map>
 #include <string>
 
 namespace sim {
@@ -20,7 +20,8 @@ class ReportFolder {
   // the files its marker lists are removed); refuses any other, and a folder that cannot be
   // created or written, with the reason. Writes the marker.
   bool prepare(std::string& error);
-  // After the report is written: lists in the marker the files it wrote.
+  // After the report, also one written only in part: lists in the marker the files it wrote
+  // (a file that was there before counts when the report wrote over it).
   bool seal(std::string& error);
 
   const std::string& folder() const { return folder_; }
@@ -31,7 +32,8 @@ class ReportFolder {
 
   std::string folder_;
   std::filesystem::path root_;
-  std::set<std::filesystem::path> foreign_;  // files of a marked folder the program did not write
+  // The files already in the folder before this report, with their last change.
+  std::map<std::filesystem::path, std::filesystem::file_time_type> before_;
 };
 
 }  // namespace sim

@@ -33,6 +33,9 @@ class PositionIndex {
     const std::size_t offset = it == offsets_.end() ? 0 : it->second;
     return line_column_of(text_, offset);
   }
+  // The path of the first key that an object holds twice (the JSON parser keeps the last), or
+  // empty.
+  const std::string& key_given_twice() const { return twice_; }
   static std::pair<int, int> line_column_of(std::string_view text, std::size_t offset) {
     int line = 1, column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -50,18 +53,19 @@ class PositionIndex {
   void skip_space() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
   }
+  // A string as the JSON parser reads it, escapes decoded ("\u8d27" as a tool writes a key),
+  // so that the path of a value agrees with the parser's.
   std::string string_token() {
-    std::string out;
-    ++pos_;  // opening quote
-    while (pos_ < text_.size() && text_[pos_] != '"') {
-      if (text_[pos_] == '\\') ++pos_;
-      if (pos_ < text_.size()) out += text_[pos_++];
-    }
+    const std::size_t start = pos_++;  // opening quote
+    while (pos_ < text_.size() && text_[pos_] != '"') pos_ += text_[pos_] == '\\' ? 2 : 1;
     ++pos_;
-    return out;
+    const std::string_view token = text_.substr(start, pos_ - start);
+    if (token.find('\\') == std::string_view::npos)
+      return std::string(token.substr(1, token.size() - 2));
+    return json::parse(token).get<std::string>();  // the whole text parsed already
   }
   void value(const std::string& path) {
-    offsets_.emplace(path, pos_);
+    offsets_.insert_or_assign(path, pos_);
     if (pos_ >= text_.size()) return;
     const char c = text_[pos_];
     if (c == '{') {
@@ -71,7 +75,9 @@ class PositionIndex {
         const std::size_t key_at = pos_;
         const std::string key = string_token();
         const std::string child = path.empty() ? key : path + "." + key;
-        offsets_.emplace(child + "#key", key_at);
+        // The parser keeps an object's last key of a name: so does the index.
+        if (!offsets_.insert_or_assign(child + "#key", key_at).second && twice_.empty())
+          twice_ = child;
         skip_space();
         ++pos_;  // ':'
         skip_space();
@@ -101,6 +107,7 @@ class PositionIndex {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::map<std::string, std::size_t> offsets_;
+  std::string twice_;  // the first key an object holds twice
 };
 
 // Reads one JSON object after another, checking keys and types, and throws with the place.
@@ -112,6 +119,10 @@ class Reader {
     const auto [line, column] = index_.line_column(path);
     throw ScenarioError(file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
                         (path.empty() ? std::string("(top)") : path) + ": " + message);
+  }
+  void no_key_twice() const {
+    const std::string& path = index_.key_given_twice();
+    if (!path.empty()) fail_key(path, "given twice in its object (only the last would count)");
   }
   [[noreturn]] void fail_key(const std::string& path, const std::string& message) const {
     const auto [line, column] = index_.line_column(path + "#key");
@@ -164,7 +175,9 @@ class Reader {
     return v;
   }
   std::uint64_t unsigned_integer(const json& j, const std::string& path) const {
-    if (!j.is_number_unsigned()) fail(path, "expected a whole number of 0 or more");
+    // A whole number past the largest is read as a fraction by the JSON parser.
+    if (!j.is_number_unsigned())
+      fail(path, "expected a whole number from 0 to 18446744073709551615");
     return j.get<std::uint64_t>();
   }
   std::uint64_t duration(const json& j, const std::string& path) const {
@@ -272,6 +285,10 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       if (const json* t = r.get(o, "deals"))
         item.deals = static_cast<int>(r.integer(*t, Reader::child(e, "deals"), 0, 100000000));
       if (const json* t = r.get(o, "id")) item.id = r.unsigned_integer(*t, Reader::child(e, "id"));
+      for (const auto& other : s.items) {
+        if (item.id != 0 && other.id == item.id)
+          r.fail(Reader::child(e, "id"), "an id that an item before it has");
+      }
       s.items.push_back(item);
     });
   }
@@ -293,14 +310,28 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
       r.object(o, e, {"keyword", "item", "page", "position"});
       if (!r.get(o, "keyword") || !r.get(o, "item"))
         r.fail(e, "a placement needs a \"keyword\" and an \"item\" (its id)");
+      // Only the scenario's own keywords and items (by the id they are given) can be placed.
       CatalogPlacement pl;
       pl.keyword = r.string(o["keyword"], Reader::child(e, "keyword"));
+      const auto keyword =
+          std::find_if(s.keywords.begin(), s.keywords.end(),
+                       [&](const SiteSpec::KeywordSpec& k) { return k.text == pl.keyword; });
+      if (keyword == s.keywords.end())
+        r.fail(Reader::child(e, "keyword"), "no keyword of that text in site.keywords");
       pl.item = r.unsigned_integer(o["item"], Reader::child(e, "item"));
+      if (std::none_of(s.items.begin(), s.items.end(),
+                       [&](const SiteSpec::ItemSpec& i) { return i.id != 0 && i.id == pl.item; })) {
+        r.fail(Reader::child(e, "item"), "no item of that id in site.items");
+      }
       if (const json* t = r.get(o, "page"))
-        pl.page = static_cast<int>(r.integer(*t, Reader::child(e, "page"), 1, 100));
+        pl.page = static_cast<int>(r.integer(*t, Reader::child(e, "page"), 1, keyword->pages));
       if (const json* t = r.get(o, "position"))
         pl.position =
             static_cast<int>(r.integer(*t, Reader::child(e, "position"), 0, kPageSize - 1));
+      for (const CatalogPlacement& other : s.placements) {
+        if (other.keyword == pl.keyword && other.page == pl.page && other.position == pl.position)
+          r.fail(e, "the same keyword, page and position as a placement before it");
+      }
       s.placements.push_back(pl);
     });
   }
@@ -548,6 +579,16 @@ bool same_settings_name(std::string_view a, std::string_view b) {
   return text::to_lower(text::utf8_to_gbk(trim(a))) == text::to_lower(text::utf8_to_gbk(trim(b)));
 }
 
+// A text that becomes one line of a program's file: a line break would start a line of its own,
+// and the file, in GBK, would hold '?' for a character GBK lacks.
+std::string file_line(const Reader& r, const json& value, const std::string& path) {
+  const std::string text = r.string(value, path);
+  if (text.find_first_of("\r\n") != std::string::npos) r.fail(path, "expected a text on one line");
+  if (text::gbk_to_utf8(text::utf8_to_gbk(text)) != text)
+    r.fail(path, "a character the program's files (in GBK) cannot hold");
+  return text;
+}
+
 // A settings value as the settings file stores it: digits, a text, or "是"/"否" for a box.
 std::string settings_value(const Reader& r, const json& value, const std::string& path,
                            const SettingsKey& key) {
@@ -563,9 +604,7 @@ std::string settings_value(const Reader& r, const json& value, const std::string
     case SettingsKey::Kind::text:
       break;
   }
-  const std::string text = r.string(value, path);
-  // A line break would end the value in the settings file and start a line of its own.
-  if (text.find_first_of("\r\n") != std::string::npos) r.fail(path, "expected a text on one line");
+  const std::string text = file_line(r, value, path);
   if (!key.choices.empty() &&
       std::find(key.choices.begin(), key.choices.end(), text) == key.choices.end()) {
     std::string list;
@@ -786,6 +825,7 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
                         ": not valid JSON: " + what);
   }
   const Reader r(text, file_name);
+  r.no_key_twice();
   r.object(j, "",
            {"description", "desktop", "site", "settings", "canned_lines", "chat_windows", "actions",
             "faults", "message_box_think_ms", "time_limit"});
@@ -799,7 +839,7 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
   if (const json* v = r.get(j, "canned_lines")) {
     std::vector<std::string> lines;
     r.each(*v, "canned_lines",
-           [&](const json& o, const std::string& e) { lines.push_back(r.string(o, e)); });
+           [&](const json& o, const std::string& e) { lines.push_back(file_line(r, o, e)); });
     s.canned_lines = lines;
   }
   if (const json* v = r.get(j, "chat_windows")) s.chat_windows = read_chats(r, *v, "chat_windows");

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -99,8 +100,14 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
     std::ofstream(report / name) << "report";
   ASSERT_TRUE(first.seal(error)) << error;
 
-  // The user adds a file of their own to it; a marker edited by hand leads outside.
+  // The user adds a file of their own to it; a marker edited by hand leads outside; a report
+  // cut short before its marker was written left a file (older than this run).
   std::ofstream(report / "chats/notes.txt") << "mine";
+  fs::create_directories(scratch / "elsewhere");
+  fs::create_directory_symlink(scratch / "elsewhere", report / "link");
+  std::ofstream(report / "timeline.txt") << "cut short";
+  for (const fs::path& old : {report / "timeline.txt", scratch / "elsewhere"})
+    fs::last_write_time(old, fs::last_write_time(old) - std::chrono::hours(1));
   std::ofstream(scratch / "outside.txt") << "outside";
   std::ofstream(report / sim::kReportMarkerName, std::ios::app)
       << "../outside.txt\n"
@@ -115,10 +122,14 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
   EXPECT_EQ(read_all(report / "chats/notes.txt"), "mine");
   EXPECT_EQ(read_all(scratch / "outside.txt"), "outside");
   std::ofstream(report / "index.html") << "second";
+  std::ofstream(report / "timeline.txt") << "second";
+  std::ofstream(scratch / "elsewhere/new.txt") << "the link's folder changes meanwhile";
   ASSERT_TRUE(second.seal(error)) << error;
   const std::string marker = read_all(report / sim::kReportMarkerName);
   EXPECT_TRUE(contains(marker, "\nindex.html\n")) << marker;
+  EXPECT_TRUE(contains(marker, "\ntimeline.txt\n")) << "written over: " << marker;
   EXPECT_FALSE(contains(marker, "notes.txt")) << marker;
+  EXPECT_FALSE(contains(marker, "link")) << marker;
 
   // An empty folder is taken.
   fs::create_directories(scratch / "empty");
@@ -180,6 +191,16 @@ TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) 
   EXPECT_TRUE(contains(r.err, "the report could not be written")) << r.err;
   EXPECT_TRUE(fs::is_directory(scratch / "report/index.html"));
   EXPECT_FALSE(drive_left_behind(scratch));
+  // What it did write is listed, so the next run replaces it.
+  EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
+  fs::remove(scratch / "report/index.html");
+  const Command again = velmira(scratch, "--quiet --scenario short.json --out ./report/");
+  ASSERT_EQ(again.status, 1);
+  EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
+  // The page's path as a user copies it.
+  EXPECT_TRUE(
+      contains(again.out, "velmira: report: " + (scratch / "report/index.html").string() + "\n"))
+      << again.out;
 }
 
 // ---- Numbers and the command line's own messages ----------------------------------------------
@@ -274,12 +295,16 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
   const ScratchDir scratch;
   std::ofstream(scratch / "place.json")
       << R"({ "site": { "place": [ { "keyword": "nowhere", "item": 41000012345, "page": 1, "position": 1 } ] } })";
+  std::ofstream(scratch / "saved.json") << R"({ "site": { "saved_pages": "no-such-folder" } })";
   struct Case {
     std::string args;
     std::string env;
     std::string message;
   } cases[] = {
-      {"--scenario place.json", "", "velmira: bad scenario: place.json: site.place"},
+      {"--scenario place.json", "",
+       "velmira: bad scenario: place.json:1:37: site.place[0].keyword: no keyword"},
+      // The site is set up after the drive is filled.
+      {"--scenario saved.json", "", "velmira: bad scenario: saved.json: site.saved_pages: "},
       {"", "VELMIRA_RESOURCES=" + (scratch / "missing").string(),
        "velmira: cannot set up the desktop: "},
   };
@@ -291,28 +316,31 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
   }
 }
 
-// A child `velmira --realtime`: its log streams through a pipe line by line; SIGINT stops it
-// with a report marked interrupted and no temporary drive left. Real waiting, bounded.
-TEST(VelmiraCommand, SigintStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
-  const ScratchDir scratch;
+// A child `velmira --realtime --out DIR`, started with SIGHUP ignored or not (as nohup starts
+// it), that is sent the signals once its first log line came through a pipe. Its exit status, or
+// -1 when it did not stop. Real waiting, bounded.
+int status_after_signals(const ScratchDir& scratch, std::initializer_list<int> signals,
+                         bool hangup_ignored = false) {
   const std::string tmp = temporary_folder(scratch).string();
   const std::string report = (scratch / "report").string();
   int out[2];
-  ASSERT_EQ(pipe(out), 0);
+  if (pipe(out) != 0) return -1;
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return -1;
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
     setenv("TMPDIR", tmp.c_str(), 1);
+    for (const int s : {SIGINT, SIGTERM}) signal(s, SIG_DFL);
+    signal(SIGHUP, hangup_ignored ? SIG_IGN : SIG_DFL);
     execl(VELMIRA_EXE, VELMIRA_EXE, "--realtime", "--out", report.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
 
-  // Wait for the first log line: it comes about a second after the start, while the run goes on.
+  // The log streams: its first line comes through the pipe while the run goes on.
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   std::string seen;
@@ -325,7 +353,16 @@ TEST(VelmiraCommand, SigintStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
     seen.append(buf, static_cast<std::size_t>(n));
   }
   EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
-  kill(child, SIGINT);
+  for (const int signal : signals) {
+    kill(child, signal);
+    // Until it has taken the signal (and would stop on its first).
+    const auto taken = Clock::now() + std::chrono::milliseconds(200);
+    while (Clock::now() < taken) {
+      pollfd p{out[0], POLLIN, 0};
+      char buf[4096];
+      if (poll(&p, 1, 20) > 0 && read(out[0], buf, sizeof buf) <= 0) break;  // it has ended
+    }
+  }
 
   int status = 0;
   pid_t done = 0;
@@ -334,21 +371,61 @@ TEST(VelmiraCommand, SigintStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
     char buf[4096];
     if (poll(&p, 1, 50) > 0 && read(out[0], buf, sizeof buf) > 0) continue;
   }
+  close(out[0]);
   if (done == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    FAIL() << "velmira did not stop after SIGINT";
+    return -1;
   }
-  close(out[0]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
-  EXPECT_TRUE(fs::is_regular_file(scratch / "report" / sim::kReportMarkerName));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// SIGINT, SIGTERM or SIGHUP stops the run with a report marked interrupted and no temporary drive
+// left; a SIGHUP that nohup ignores stays ignored.
+TEST(VelmiraCommand, ASignalStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const ScratchDir scratch;
+    EXPECT_EQ(status_after_signals(scratch, {signal}), 128 + signal);
+    EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
+    EXPECT_TRUE(fs::is_regular_file(scratch / "report" / sim::kReportMarkerName));
+    EXPECT_FALSE(drive_left_behind(scratch));
+  }
+  const ScratchDir scratch;
+  EXPECT_EQ(status_after_signals(scratch, {SIGHUP, SIGTERM}, true), 128 + SIGTERM);
   EXPECT_FALSE(drive_left_behind(scratch));
 }
 
-// On a terminal 50 columns wide the progress line fits in 49 and is cleared before each log line
-// and message, so it never wraps or leaves copies.
+// A standard output whose reader has gone (`velmira | head -1`): the run stops as on a signal,
+// with the report and without the temporary drive, and the status a shell gives for SIGPIPE.
+TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
+  const ScratchDir scratch;
+  const std::string tmp = temporary_folder(scratch).string();
+  const std::string report = (scratch / "report").string();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);  // nobody reads
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[1]);
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts a command
+    setenv("TMPDIR", tmp.c_str(), 1);
+    execl(VELMIRA_EXE, VELMIRA_EXE, "--out", report.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
+  EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
+  EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+// On a terminal 50 columns wide the progress line fits in 47 (with room for the "^C" the terminal
+// echoes) and is cleared before each log line and message, so it never wraps or leaves copies.
 TEST(VelmiraCommand, TheProgressLineFitsTheTerminalAndIsClearedBeforeOtherOutput) {
   const ScratchDir scratch;
   std::ofstream(scratch / "short.json") << kShortScenario;
@@ -384,11 +461,55 @@ TEST(VelmiraCommand, TheProgressLineFitsTheTerminalAndIsClearedBeforeOtherOutput
     ++drawn;
     EXPECT_EQ(seen.compare(at - clear.size(), clear.size(), clear), 0) << "drawn in place";
     const std::size_t end = seen.find_first_of("\r\n", at);
-    EXPECT_LE(std::min(end, seen.size()) - at, 49u) << seen.substr(at, end - at);
+    EXPECT_LE(std::min(end, seen.size()) - at, 47u) << seen.substr(at, end - at);
     // What follows a drawn line is a clearing or the next drawing, never text after it.
     if (end != std::string::npos) EXPECT_EQ(seen.compare(end, clear.size(), clear), 0);
   }
   EXPECT_GT(drawn, 0) << seen;
+}
+
+// ---- scripts/run.sh ---------------------------------------------------------------------------
+
+// The script on a copy of the repository whose build steps do nothing and whose velmira writes
+// down where it was started and with what: it runs in the caller's folder, passes the options on
+// as they are, and adds its own --out only when none is given.
+TEST(RunScript, PassesTheOptionsOnInTheCallersFolder) {
+  const ScratchDir scratch;
+  const fs::path repo = scratch / "repo";
+  fs::create_directories(repo / "scripts");
+  fs::create_directories(repo / "build/app");
+  fs::create_directories(scratch / "bin");
+  fs::create_directories(scratch / "elsewhere");
+  fs::copy_file(fs::path(VELMIRA_SOURCE_DIR) / "scripts/run.sh", repo / "scripts/run.sh");
+  const fs::path calls = scratch / "calls.txt";
+  const auto stub = [](const fs::path& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+  };
+  stub(repo / "scripts/install-deps.sh", "exit 0");
+  stub(scratch / "bin/cmake", "exit 0");
+  stub(repo / "build/app/velmira", "printf '%s\\n' \"$PWD\" \"$@\" >'" + calls.string() + "'");
+
+  const std::string elsewhere = fs::canonical(scratch / "elsewhere").string();
+  const std::string root = fs::canonical(repo).string();
+  struct Case {
+    std::string args;
+    std::string seen;  // the folder, then each argument, a line each
+  } cases[] = {
+      {"--out DIR --scenario REL.json", elsewhere + "\n--out\nDIR\n--scenario\nREL.json\n"},
+      {"-o DIR", elsewhere + "\n-o\nDIR\n"},
+      {"--out=DIR", elsewhere + "\n--out=DIR\n"},
+      {"-oDIR --quiet", elsewhere + "\n-oDIR\n--quiet\n"},
+      {"--scenario REL.json",
+       elsewhere + "\n--out\n" + root + "/velmira-report\n--scenario\nREL.json\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(calls);
+    const std::string cmd = "cd '" + elsewhere + "' && PATH='" + (scratch / "bin").string() +
+                            ":'\"$PATH\" bash ../repo/scripts/run.sh " + c.args + " 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << c.args;
+    EXPECT_EQ(read_all(calls), c.seen) << c.args;
+  }
 }
 
 // ---- --check and the built-in default scenario ------------------------------------------------
@@ -399,9 +520,10 @@ TEST(VelmiraCommand, CheckShowsWhatWouldRunWithoutRunning) {
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* part :
        {"scenario built-in default: The shipped settings", "search \"纯棉连衣裙\"",
-        "for the shop \"暮云裁衣坊\": its item 41000012345", "on result page 3, position 6",
-        "QQ \"验货小组\"", "WangWang \"暮云裁衣坊掌柜\"", "00:00:03.000 click Main_f.btnRun",
-        "faults: none", "time limit 01:00:00.000"}) {
+        "for the shop \"暮云裁衣坊\": its item 41000012345",
+        "on result page 3, position 5 (counted from 0", "QQ \"验货小组\"",
+        "WangWang \"暮云裁衣坊掌柜\"", "00:00:03.000 click Main_f.btnRun", "faults: none",
+        "time limit 01:00:00.000"}) {
     EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
   }
   EXPECT_FALSE(contains(r.out, "[00:")) << "it ran";

@@ -117,6 +117,11 @@ TEST(Scenario, EveryPartOfTheFormatIsRead) {
   EXPECT_EQ(s.time_limit_ms, 1200000u);
 }
 
+// A site of its own: one shop, its item of id 1, the keyword "k" of 5 result pages.
+#define CATALOG                                                                      \
+  "\"shops\": [{\"name\": \"s\"}], \"items\": [{\"shop\": \"s\", \"title\": \"t\", " \
+  "\"id\": 1}], \"keywords\": [{\"text\": \"k\"}], "
+
 TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
   const BadCase cases[] = {
       {"{\n  \"desktop\": {\"seed\": 1,}\n}", "bad.json:2:25: not valid JSON"},
@@ -140,6 +145,17 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
       {"{\"actions\": [{\"at\": 1, \"do\": \"close\", \"chat\": \"nobody\"}]}",
        "no chat window of that name"},
       {"{\"site\": {\"items\": [{\"shop\": \"x\", \"title\": \"t\"}]}}", "no shop of that name"},
+      // A placement names the scenario's own keyword and item, each slot once.
+      {"{\"site\": {\"place\": [{\"keyword\": \"nowhere\", \"item\": 1}]}}",
+       "bad.json:1:33: site.place[0].keyword: no keyword of that text in site.keywords"},
+      {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 2}]}}",
+       "site.place[0].item: no item of that id in site.items"},
+      {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 1}, "
+       "{\"keyword\": \"k\", \"item\": 1, \"page\": 1, \"position\": 0}]}}",
+       "site.place[1]: the same keyword, page and position as a placement before it"},
+      {"{\"site\": {\"shops\": [{\"name\": \"s\"}], \"items\": [{\"shop\": \"s\", "
+       "\"title\": \"t\", \"id\": 1}, {\"shop\": \"s\", \"title\": \"u\", \"id\": 1}]}}",
+       "site.items[1].id: an id that an item before it has"},
       {"{\"faults\": {\"pages\": [{\"match\": \"*\", \"fault\": \"boom\"}]}}",
        "faults.pages[0].fault"},
       {"{\"faults\": {\"dom_errors\": [{\"match\": \"*\", \"at\": 5}]}}",
@@ -152,6 +168,14 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
        "bad.json:1:"
        "38: nested deeper than 32 levels"},
       {"[]", "(top): expected an object"},
+      // The parser would keep the last of two keys of a name and drop the first silently.
+      {"{\"actions\": [{\"at\": 1, \"do\": \"hotkey\", \"keys\": \"Ctrl+1\"}],\n \"actions\": []}",
+       "bad.json:2:2: actions: given twice in its object"},
+      {"{\"settings\": {\"RunTime\": {\"货比数\": 1, \"\\u8d27\\u6bd4\\u6570\": 2}}}",
+       "settings.RunTime.货比数: given twice"},
+      // Keys written with escapes, as JSON tools often write them, are placed all the same.
+      {"{\"settings\": {\"RunTime\": {\"\\u8d27\\u6bd4\\u6570\": 9}}}",
+       "bad.json:1:49: settings.RunTime.货比数: expected a number from 0 to 5"},
       {"{\"desktop\":\n {\"seed\": 13666e666666666666}}",
        "bad.json:2:11: not valid JSON: number overflow"},
   };
@@ -177,15 +201,20 @@ TEST(Scenario, NumbersOutOfRangeAreErrorsAndNeverWrap) {
        "chat_windows[0].rect[0]: expected a number from -4096 to 4096"},
       {"{\"message_box_think_ms\": 18446744073709551615}",
        "message_box_think_ms: expected a number from 0 to 604800000"},
-      {"{\"desktop\": {\"seed\": -1}}", "desktop.seed: expected a whole number of 0 or more"},
+      {"{\"desktop\": {\"seed\": -1}}",
+       "desktop.seed: expected a whole number from 0 to 18446744073709551615"},
+      {"{\"desktop\": {\"seed\": 18446744073709551616}}",
+       "desktop.seed: expected a whole number from 0 to 18446744073709551615"},
       {"{\"desktop\": {\"start\": \"2014-02-29 08:00:00\"}}", "desktop.start: expected a local"},
       {"{\"desktop\": {\"taskbar\": 18446744073709551615}}",
        "desktop.taskbar: expected a number from 0 to 200"},
       {"{\"site\": {\"latency_ms\": [1, 18446744073709551615]}}",
        "site.latency_ms[1]: expected a number from 0 to 600000"},
-      // Result pages count from 1, as the site shows them.
-      {"{\"site\": {\"place\": [{\"keyword\": \"k\", \"item\": 1, \"page\": 0}]}}",
-       "site.place[0].page: expected a number from 1 to 100"},
+      // Result pages count from 1, as the site shows them, up to the keyword's pages.
+      {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 1, \"page\": 0}]}}",
+       "site.place[0].page: expected a number from 1 to 5"},
+      {"{\"site\": {" CATALOG "\"place\": [{\"keyword\": \"k\", \"item\": 1, \"page\": 6}]}}",
+       "bad.json:1:161: site.place[0].page: expected a number from 1 to 5"},
       {"{\"settings\": {\"RunTime\": {\"旺旺假聊间隔秒数\": 18446744073709551615}}}",
        "settings.RunTime.旺旺假聊间隔秒数: expected a number from 3 to 999"},
   };
@@ -212,6 +241,8 @@ TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
       {"{\"RunTime\": {\"语音提醒\": \"是\"}}", "settings.RunTime.语音提醒: expected true or false"},
       {"{\"RunTime\": {\"搜索关键字\": 3}}", "settings.RunTime.搜索关键字: expected a text"},
       {"{\"RunTime\": {\"搜索关键字\": \"围巾\\n[ChatWindows]\"}}", "expected a text on one line"},
+      {"{\"RunTime\": {\"店名\": \"暮云\\ud83d\\ude00\"}}",
+       "settings.RunTime.店名: a character the program's files (in GBK) cannot hold"},
       {"{\"RunTime\": {\"主商品前或后浏览副商品\": \"中\"}}", "expected \"后\" or \"前\""},
       {"{\"ChatWindows\": {\"QQClass\": true}}", "settings.ChatWindows.QQClass: expected a text"},
       {"{\"RunTime\": {\"货比数\": 1}, \"runtime\": {\"货比数\": 2}}", "is set twice"},
@@ -220,6 +251,10 @@ TEST(Scenario, SettingsTakeOnlyTheKeysTheProgramReadsWithTheirKindOfValue) {
   };
   for (const BadCase& c : cases)
     expect_refused(std::string("{\"settings\": ") + c.text + "}", c.message);
+  // The canned lines go to a file of the program's too, a line each.
+  expect_refused(R"({"canned_lines": ["你好", "在吗\n拍下了"]})",
+                 "canned_lines[1]: expected a text on one line");
+  expect_refused(R"({"canned_lines": ["\u263a"]})", "canned_lines[0]: a character");
   // Names compare as the program's settings reader compares them; each is stored as the
   // program spells it.
   const sim::Scenario s = sim::parse_scenario(
