@@ -2,7 +2,9 @@
 #include "sim/report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,9 +53,13 @@ class Writer {
  public:
   explicit Writer(std::string& error) : error_(error) {}
   bool file(const fs::path& path, const std::string& bytes) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-    if (!out) return fail("cannot write " + path.string());
+    out.close();
+    // The stream keeps no reason of its own; the system's is in errno after a failed open or write.
+    if (!out) return fail("cannot write " + path.string() + ": " +
+                          (errno != 0 ? std::strerror(errno) : "write failed"));
     return true;
   }
   bool picture(const fs::path& path, const PackedPicture& picture) {
@@ -212,7 +218,9 @@ std::vector<std::string> fault_lines(const FaultSpec& f) {
   for (const FaultRule& r : f.pages) {
     std::string line = "pages " + quoted(r.pattern) + ": " + fault_name(r.fault);
     if (r.fault == Fault::slow) line += " by " + std::to_string(r.extra_latency_ms) + " ms";
-    line += r.times < 0 ? ", every load" : ", " + std::to_string(r.times) + " loads";
+    line += r.times < 0    ? ", every load"
+            : r.times == 1 ? ", 1 load"
+                           : ", " + std::to_string(r.times) + " loads";
     out.push_back(line);
   }
   for (const std::string& p : f.stalled_pages)
@@ -282,8 +290,10 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   std::error_code ec;
   const fs::path root(folder);
   fs::create_directories(root, ec);
-  fs::create_directories(root / "chats", ec);
-  if (!fs::is_directory(root)) return w.fail("cannot create the report folder " + folder);
+  if (!ec) fs::create_directories(root / "chats", ec);
+  if (!fs::is_directory(root)) {
+    return w.fail("cannot create the report folder " + folder + ": " + ec.message());
+  }
 
   std::vector<Entry> timeline;
   std::vector<Entry> run_log, cut_log, voices, canned, actions, loads;

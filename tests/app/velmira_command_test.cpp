@@ -188,7 +188,8 @@ TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) 
   std::ofstream(scratch / "report" / sim::kReportMarkerName) << "velmira report folder\n";
   const Command r = velmira(scratch, "--quiet --scenario short.json --out report");
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_TRUE(contains(r.err, "the report could not be written")) << r.err;
+  EXPECT_TRUE(contains(r.err, "the report could not be written: cannot write ")) << r.err;
+  EXPECT_TRUE(contains(r.err, "index.html: Is a directory")) << r.err;
   EXPECT_TRUE(fs::is_directory(scratch / "report/index.html"));
   EXPECT_FALSE(drive_left_behind(scratch));
   // What it did write is listed, so the next run replaces it.
