@@ -18,6 +18,7 @@
 #include "sim/site.h"
 #include "tests/support/report_files.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/velmira_command.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -195,31 +196,18 @@ TEST(RunReport, TheSettingsShowTheCountsTheRunUses) {
       << settings;
 }
 
-// Runs the velmira command on the default scenario with its report in `report`; false when it
-// fails, its output in `out`.
-bool velmira_default_run(const fs::path& report, const fs::path& out) {
-  const std::string velmira =
-      std::string(VELMIRA_EXE) + " --quiet --out " + report.string() + " >" + out.string() + " 2>&1";
-  return std::system(velmira.c_str()) == 0;
+// Runs the velmira command on the default scenario with its report in `report`.
+CommandResult velmira_default_run(const ScratchDir& scratch, const fs::path& report) {
+  return velmira_command(scratch, "--quiet --out " + report.string());
 }
 
 TEST(RunReport, TheSameScenarioAndSeedGiveTheSameReportByteForByte) {
   const ScratchDir scratch;
-  ASSERT_TRUE(velmira_default_run(scratch / "first", scratch / "first.out"))
-      << read_host(scratch / "first.out");
-  ASSERT_TRUE(velmira_default_run(scratch / "second", scratch / "second.out"))
-      << read_host(scratch / "second.out");
-  std::size_t files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(scratch / "second")) {
-    if (entry.is_regular_file()) ++files;
+  for (const char* report : {"first", "second"}) {
+    const CommandResult run = velmira_default_run(scratch, scratch / report);
+    ASSERT_EQ(run.status, 0) << run.err;
   }
-  for (const auto& entry : fs::recursive_directory_iterator(scratch / "first")) {
-    if (!entry.is_regular_file()) continue;
-    --files;
-    const fs::path other = scratch / "second" / fs::relative(entry.path(), scratch / "first");
-    EXPECT_TRUE(read_host(entry.path()) == read_host(other)) << other;
-  }
-  EXPECT_EQ(files, 0u) << "the second report has files the first has not";
+  expect_same_files(scratch / "first", scratch / "second");
 }
 
 // The default report as Debian's chromium renders it from disk: a page of our own in the
@@ -228,8 +216,8 @@ TEST(RunReport, TheSameScenarioAndSeedGiveTheSameReportByteForByte) {
 TEST(RunReport, TheDefaultReportOpensInARealBrowserWithEveryPictureLoaded) {
   const ScratchDir scratch;
   const fs::path report = scratch / "velmira-report";
-  ASSERT_TRUE(velmira_default_run(report, scratch / "velmira.out"))
-      << read_host(scratch / "velmira.out");
+  const CommandResult run = velmira_default_run(scratch, report);
+  ASSERT_EQ(run.status, 0) << run.err;
 
   const char* const kChromium = "/usr/bin/chromium";
   ASSERT_TRUE(fs::exists(kChromium)) << "chromium is missing: scripts/install-deps.sh installs it";

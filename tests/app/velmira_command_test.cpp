@@ -24,47 +24,17 @@
 #include "platform/queue.h"
 #include "sim/report_folder.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/velmira_command.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// One run of the built command in `scratch`, with its own temporary folder (so that a drive left
-// behind is seen) and any further environment.
-struct Command {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-fs::path temporary_folder(const ScratchDir& scratch) {
-  const fs::path tmp = scratch / "tmp";
-  fs::create_directories(tmp);
-  return tmp;
-}
-
-Command velmira(const ScratchDir& scratch, const std::string& args, const std::string& env = "") {
-  const fs::path out = scratch / "velmira-stdout.txt";
-  const fs::path err = scratch / "velmira-stderr.txt";
-  const std::string cmd = "cd '" + scratch.path().string() + "' && env TMPDIR='" +
-                          temporary_folder(scratch).string() + "' " + env + " " + VELMIRA_EXE +
-                          " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
-  const int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_all(out), read_all(err)};
-}
-
 bool drive_left_behind(const ScratchDir& scratch) {
-  return !fs::is_empty(temporary_folder(scratch));
+  return !fs::is_empty(command_temporary_folder(scratch));
 }
 
 // A short run: the first step of the browser comes before the time limit.
@@ -86,7 +56,7 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
   sim::ReportFolder mine((scratch / "mydocs").string());
   EXPECT_FALSE(mine.prepare(error));
   EXPECT_TRUE(contains(error, "mydocs")) << error;
-  EXPECT_EQ(read_all(scratch / "mydocs/chats/important.txt"), "x");
+  EXPECT_EQ(read_host(scratch / "mydocs/chats/important.txt"), "x");
   EXPECT_FALSE(fs::exists(scratch / "mydocs" / sim::kReportMarkerName));
 
   // A new folder: created and marked first; after the report, its files are listed.
@@ -119,13 +89,13 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
   EXPECT_FALSE(fs::exists(report / "index.html"));
   EXPECT_FALSE(fs::exists(report / "chats/1-qq"));
   EXPECT_FALSE(fs::exists(report / "chats/2-wangwang"));
-  EXPECT_EQ(read_all(report / "chats/notes.txt"), "mine");
-  EXPECT_EQ(read_all(scratch / "outside.txt"), "outside");
+  EXPECT_EQ(read_host(report / "chats/notes.txt"), "mine");
+  EXPECT_EQ(read_host(scratch / "outside.txt"), "outside");
   std::ofstream(report / "index.html") << "second";
   std::ofstream(report / "timeline.txt") << "second";
   std::ofstream(scratch / "elsewhere/new.txt") << "the link's folder changes meanwhile";
   ASSERT_TRUE(second.seal(error)) << error;
-  const std::string marker = read_all(report / sim::kReportMarkerName);
+  const std::string marker = read_host(report / sim::kReportMarkerName);
   EXPECT_TRUE(contains(marker, "\nindex.html\n")) << marker;
   EXPECT_TRUE(contains(marker, "\ntimeline.txt\n")) << "written over: " << marker;
   EXPECT_FALSE(contains(marker, "notes.txt")) << marker;
@@ -153,7 +123,7 @@ TEST(ReportFolder, AFolderThatCannotBeMadeIsRefusedWithTheSystemsReason) {
     EXPECT_TRUE(contains(error, c.reason)) << error;
     EXPECT_TRUE(contains(error, c.folder)) << error;
   }
-  EXPECT_EQ(read_all(scratch / "afile"), "x");
+  EXPECT_EQ(read_host(scratch / "afile"), "x");
 }
 
 TEST(VelmiraCommand, AReportFolderItMayNotTakeIsABadCommandLineBeforeTheRun) {
@@ -171,13 +141,13 @@ TEST(VelmiraCommand, AReportFolderItMayNotTakeIsABadCommandLineBeforeTheRun) {
       {"--out ''", "velmira: --out: the report folder needs a name"},
   };
   for (const Case& c : cases) {
-    const Command r = velmira(scratch, c.args);
+    const CommandResult r = velmira_command(scratch, c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_TRUE(contains(r.err, c.message)) << r.err;
     EXPECT_FALSE(contains(r.out, "[00:")) << "the run started: " << c.args;
     EXPECT_FALSE(drive_left_behind(scratch)) << c.args;
   }
-  EXPECT_EQ(read_all(scratch / "mydocs/chats/important.txt"), "x");
+  EXPECT_EQ(read_host(scratch / "mydocs/chats/important.txt"), "x");
 }
 
 TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) {
@@ -186,18 +156,18 @@ TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) 
   // A marked folder where the report's page cannot go: a folder of the user's is in its place.
   fs::create_directories(scratch / "report/index.html");
   std::ofstream(scratch / "report" / sim::kReportMarkerName) << "velmira report folder\n";
-  const Command r = velmira(scratch, "--quiet --scenario short.json --out report");
+  const CommandResult r = velmira_command(scratch, "--quiet --scenario short.json --out report");
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_TRUE(contains(r.err, "the report could not be written: cannot write ")) << r.err;
   EXPECT_TRUE(contains(r.err, "index.html: Is a directory")) << r.err;
   EXPECT_TRUE(fs::is_directory(scratch / "report/index.html"));
   EXPECT_FALSE(drive_left_behind(scratch));
   // What it did write is listed, so the next run replaces it.
-  EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
+  EXPECT_TRUE(contains(read_host(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
   fs::remove(scratch / "report/index.html");
-  const Command again = velmira(scratch, "--quiet --scenario short.json --out ./report/");
+  const CommandResult again = velmira_command(scratch, "--quiet --scenario short.json --out ./report/");
   ASSERT_EQ(again.status, 1);
-  EXPECT_TRUE(contains(read_all(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
+  EXPECT_TRUE(contains(read_host(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
   // The page's path as a user copies it.
   EXPECT_TRUE(
       contains(again.out, "velmira: report: " + (scratch / "report/index.html").string() + "\n"))
@@ -210,29 +180,29 @@ TEST(VelmiraCommand, BadNumbersAndOptionsAreBadCommandLinesNamedWithTheCommandsP
   const ScratchDir scratch;
   for (const char* args :
        {"--seed -1", "--seed 99999999999999999999", "--seed 1x", "--seed ''", "--seed +5"}) {
-    const Command r = velmira(scratch, args);
+    const CommandResult r = velmira_command(scratch, args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.err.rfind("velmira: --seed: ", 0), 0u) << r.err;
   }
-  const Command unknown = velmira(scratch, "--colour");
+  const CommandResult unknown = velmira_command(scratch, "--colour");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err.rfind("velmira: ", 0), 0u) << unknown.err;
   EXPECT_TRUE(contains(unknown.err, "--colour")) << unknown.err;
 
   // The largest seed is a seed.
-  const Command largest = velmira(scratch, "--check --seed 18446744073709551615");
+  const CommandResult largest = velmira_command(scratch, "--check --seed 18446744073709551615");
   EXPECT_EQ(largest.status, 0) << largest.err;
   EXPECT_TRUE(contains(largest.out, "seed 18446744073709551615")) << largest.out;
 }
 
 TEST(VelmiraCommand, VersionAndHelp) {
   const ScratchDir scratch;
-  const Command version = velmira(scratch, "--version");
+  const CommandResult version = velmira_command(scratch, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("velmira ", 0), 0u) << version.out;
   EXPECT_TRUE(contains(version.out, "(commit ")) << version.out;
 
-  const Command help = velmira(scratch, "--help");
+  const CommandResult help = velmira_command(scratch, "--help");
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"-s,--scenario", "-o,--out", "--check", "--version", "--seed"})
     EXPECT_TRUE(contains(help.out, option)) << option;
@@ -260,7 +230,7 @@ TEST(RunnerStop, AStopRequestEndsTheRunAtTheNextEventAsInterruptedAndTheReportSa
     EXPECT_TRUE(result.failure.empty()) << result.failure;
     std::string error;
     ASSERT_TRUE(runner.write_report((scratch / "report").string(), error)) << error;
-    EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
+    EXPECT_TRUE(contains(read_host(scratch / "report/index.html"), "interrupted"));
   }
   EXPECT_FALSE(fs::exists(drive)) << "the temporary drive stays behind";
 
@@ -310,7 +280,7 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
        "velmira: cannot set up the desktop: "},
   };
   for (const Case& c : cases) {
-    const Command r = velmira(scratch, "--quiet " + c.args, c.env);
+    const CommandResult r = velmira_command(scratch, "--quiet " + c.args, c.env);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_TRUE(contains(r.err, c.message)) << r.err;
     EXPECT_FALSE(drive_left_behind(scratch)) << c.args << c.env;
@@ -322,7 +292,7 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
 // -1 when it did not stop. Real waiting, bounded.
 int status_after_signals(const ScratchDir& scratch, std::initializer_list<int> signals,
                          bool hangup_ignored = false) {
-  const std::string tmp = temporary_folder(scratch).string();
+  const std::string tmp = command_temporary_folder(scratch).string();
   const std::string report = (scratch / "report").string();
   int out[2];
   if (pipe(out) != 0) return -1;
@@ -388,7 +358,7 @@ TEST(VelmiraCommand, ASignalStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
     SCOPED_TRACE(strsignal(signal));
     const ScratchDir scratch;
     EXPECT_EQ(status_after_signals(scratch, {signal}), 128 + signal);
-    EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
+    EXPECT_TRUE(contains(read_host(scratch / "report/index.html"), "interrupted"));
     EXPECT_TRUE(fs::is_regular_file(scratch / "report" / sim::kReportMarkerName));
     EXPECT_FALSE(drive_left_behind(scratch));
   }
@@ -401,7 +371,7 @@ TEST(VelmiraCommand, ASignalStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
 // with the report and without the temporary drive, and the status a shell gives for SIGPIPE.
 TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
   const ScratchDir scratch;
-  const std::string tmp = temporary_folder(scratch).string();
+  const std::string tmp = command_temporary_folder(scratch).string();
   const std::string report = (scratch / "report").string();
   int out[2];
   ASSERT_EQ(pipe(out), 0);
@@ -421,7 +391,7 @@ TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
-  EXPECT_TRUE(contains(read_all(scratch / "report/index.html"), "interrupted"));
+  EXPECT_TRUE(contains(read_host(scratch / "report/index.html"), "interrupted"));
   EXPECT_FALSE(drive_left_behind(scratch));
 }
 
@@ -432,7 +402,7 @@ TEST(VelmiraCommand, TheProgressLineFitsTheTerminalAndIsClearedBeforeOtherOutput
   std::ofstream(scratch / "short.json") << kShortScenario;
   const std::string scenario = (scratch / "short.json").string();
   const std::string report = (scratch / "report").string();
-  const std::string tmp = temporary_folder(scratch).string();
+  const std::string tmp = command_temporary_folder(scratch).string();
   winsize size{};
   size.ws_row = 24;
   size.ws_col = 50;
@@ -509,7 +479,7 @@ TEST(RunScript, PassesTheOptionsOnInTheCallersFolder) {
     const std::string cmd = "cd '" + elsewhere + "' && PATH='" + (scratch / "bin").string() +
                             ":'\"$PATH\" bash ../repo/scripts/run.sh " + c.args + " 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << c.args;
-    EXPECT_EQ(read_all(calls), c.seen) << c.args;
+    EXPECT_EQ(read_host(calls), c.seen) << c.args;
   }
 }
 
@@ -517,7 +487,7 @@ TEST(RunScript, PassesTheOptionsOnInTheCallersFolder) {
 
 TEST(VelmiraCommand, CheckShowsWhatWouldRunWithoutRunning) {
   const ScratchDir scratch;
-  const Command r = velmira(scratch, "--check");
+  const CommandResult r = velmira_command(scratch, "--check");
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* part :
        {"scenario built-in default: The shipped settings", "search \"纯棉连衣裙\"",
@@ -554,21 +524,21 @@ TEST(VelmiraCommand, CheckAgreesWithARunOnEveryScenarioFileAndBadScenario) {
 
   int valid = 0;
   for (const fs::path& file : files) {
-    const Command check = velmira(scratch, "--check --scenario '" + file.string() + "'");
+    const CommandResult check = velmira_command(scratch, "--check --scenario '" + file.string() + "'");
     if (check.status == 0) {
       ++valid;
       EXPECT_TRUE(contains(check.out, "velmira: the scenario can be run")) << file;
       continue;
     }
     EXPECT_EQ(check.status, 2) << file << ": " << check.err;
-    const Command run = velmira(scratch, "--quiet --scenario '" + file.string() + "'");
+    const CommandResult run = velmira_command(scratch, "--quiet --scenario '" + file.string() + "'");
     EXPECT_EQ(run.status, 2) << file;
     EXPECT_EQ(check.err, run.err) << file;
     EXPECT_EQ(check.err.rfind("velmira: bad scenario: ", 0), 0u) << check.err;
   }
   for (const char* good : {"bench/first_step.json", "fuzz/corpus/fuzz_scenario/default.json",
                            "fuzz/corpus/fuzz_scenario/readme_example.json"}) {
-    const Command check = velmira(
+    const CommandResult check = velmira_command(
         scratch, "--check --scenario '" + (fs::path(VELMIRA_SOURCE_DIR) / good).string() + "'");
     EXPECT_EQ(check.status, 0) << good << ": " << check.err;
   }
@@ -578,19 +548,19 @@ TEST(VelmiraCommand, CheckAgreesWithARunOnEveryScenarioFileAndBadScenario) {
 
 TEST(VelmiraCommand, TheDefaultScenarioWrittenOutReadsBackAndGivesTheSameRun) {
   const ScratchDir scratch;
-  const Command printed = velmira(scratch, "--print-default-scenario");
+  const CommandResult printed = velmira_command(scratch, "--print-default-scenario");
   ASSERT_EQ(printed.status, 0);
   std::ofstream(scratch / "mine.json") << printed.out;
-  ASSERT_EQ(velmira(scratch, "--quiet --out built-in").status, 0);
-  ASSERT_EQ(velmira(scratch, "--quiet --scenario mine.json --out from-file").status, 0);
-  EXPECT_TRUE(contains(read_all(scratch / "built-in/index.html"), "built-in default"));
+  ASSERT_EQ(velmira_command(scratch, "--quiet --out built-in").status, 0);
+  ASSERT_EQ(velmira_command(scratch, "--quiet --scenario mine.json --out from-file").status, 0);
+  EXPECT_TRUE(contains(read_host(scratch / "built-in/index.html"), "built-in default"));
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(scratch / "built-in")) {
     // The page names the scenario; everything else is the same run.
     if (!entry.is_regular_file() || entry.path().filename() == "index.html") continue;
     ++files;
     const fs::path other = scratch / "from-file" / fs::relative(entry.path(), scratch / "built-in");
-    EXPECT_EQ(read_all(entry.path()), read_all(other)) << entry.path();
+    EXPECT_EQ(read_host(entry.path()), read_host(other)) << entry.path();
   }
   EXPECT_GT(files, 10);
 }

@@ -12,6 +12,7 @@
 #include "run_checks.h"
 #include "sim/site.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/velmira_command.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -182,20 +183,10 @@ TEST(WholeRun, ATimeLimitBeforeTheEndIsReportedAsSuch) {
 }
 
 // The command itself: exit status and message for bad scenarios and command lines.
-struct Command {
-  int status = 0;
-  std::string err;
-};
-Command run_velmira(const ScratchDir& scratch, const std::string& args,
-                    const std::string& out = "velmira-report") {
-  const fs::path err = scratch / "velmira-stderr.txt";
-  const std::string cmd = std::string(VELMIRA_EXE) + " --quiet --out " + (scratch / out).string() + " " + args +
-                          " >/dev/null 2>" + err.string();
-  const int raw = std::system(cmd.c_str());
-  std::ifstream in(err);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+// The command with its report in `out`, printing only its outcome.
+CommandResult run_velmira(const ScratchDir& scratch, const std::string& args,
+                          const std::string& out = "velmira-report") {
+  return velmira_command(scratch, "--quiet --out " + (scratch / out).string() + " " + args);
 }
 
 TEST(VelmiraCommand, BadScenariosAndCommandLinesExitWithStatus2AndSayWhere) {
@@ -217,7 +208,7 @@ TEST(VelmiraCommand, BadScenariosAndCommandLinesExitWithStatus2AndSayWhere) {
       {"--colour", "--colour"},
   };
   for (const Case& c : cases) {
-    const Command r = run_velmira(scratch, c.args);
+    const CommandResult r = run_velmira(scratch, c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
@@ -238,17 +229,9 @@ TEST(VelmiraCommand, SameScenarioAndSeedGiveTheSameReportByteForByte) {
       "--seed 9 --scenario " + (scratch / "det.json").string();
   ASSERT_EQ(run_velmira(scratch, scenario, "det-a").status, 0);
   ASSERT_EQ(run_velmira(scratch, scenario, "det-b").status, 0);
+  expect_same_files(a, b);
   int files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(a)) {
-    if (!entry.is_regular_file()) continue;
-    ++files;
-    const fs::path other = b / fs::relative(entry.path(), a);
-    std::ifstream x(entry.path(), std::ios::binary), y(other, std::ios::binary);
-    std::ostringstream xs, ys;
-    xs << x.rdbuf();
-    ys << y.rdbuf();
-    EXPECT_EQ(xs.str(), ys.str()) << entry.path();
-  }
+  for (const auto& entry : fs::recursive_directory_iterator(a)) files += entry.is_regular_file();
   EXPECT_GT(files, 10);
 }
 
