@@ -2,11 +2,8 @@
 #include "sim/report.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -14,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/sound.h"
 #include "platform/web/document.h"
+#include "sim/report_folder.h"
 #include "sim/site_url.h"
 
 namespace sim {
@@ -53,14 +51,8 @@ class Writer {
  public:
   explicit Writer(std::string& error) : error_(error) {}
   bool file(const fs::path& path, const std::string& bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    // The stream keeps no reason of its own; the system's is in errno after a failed open or write.
-    if (!out) return fail("cannot write " + path.string() + ": " +
-                          (errno != 0 ? std::strerror(errno) : "write failed"));
-    return true;
+    const std::string reason = write_report_file(path, bytes);
+    return reason.empty() || fail("cannot write " + path.string() + ": " + reason);
   }
   bool picture(const fs::path& path, const PackedPicture& picture) {
     std::string message;

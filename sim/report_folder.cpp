@@ -48,6 +48,17 @@ bool reached_without_links(const fs::path& root, const fs::path& relative) {
 
 }  // namespace
 
+std::string write_report_file(const fs::path& path, const std::string& bytes) {
+  errno = 0;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // The stream keeps no reason of its own: the system's is in errno after a failed open.
+  const int opened_errno = errno != 0 ? errno : EIO;
+  out << bytes;
+  out.close();
+  if (out) return "";
+  return std::generic_category().message(out.is_open() ? EIO : opened_errno);
+}
+
 ReportFolder::ReportFolder(std::string folder) : folder_(std::move(folder)), root_(folder_) {}
 
 bool ReportFolder::prepare(std::string& error) {
@@ -99,18 +110,10 @@ bool ReportFolder::seal(std::string& error) {
 }
 
 bool ReportFolder::write_marker(const std::string& listing, std::string& error) {
-  const fs::path marker = root_ / kReportMarkerName;
-  errno = 0;
-  std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-  const int opened_errno = errno != 0 ? errno : EIO;
-  out << kMarkerHeading << listing;
-  out.flush();
-  if (!out) {
-    error = "cannot write in the report folder " + folder_ + ": " +
-            std::generic_category().message(out.is_open() ? EIO : opened_errno);
-    return false;
-  }
-  return true;
+  const std::string reason = write_report_file(root_ / kReportMarkerName, kMarkerHeading + listing);
+  if (reason.empty()) return true;
+  error = "cannot write in the report folder " + folder_ + ": " + reason;
+  return false;
 }
 
 // Removes the files the marker lists, then the folders that held only them.

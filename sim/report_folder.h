@@ -12,6 +12,9 @@ namespace sim {
 // that report wrote, one relative path a line.
 inline constexpr const char* kReportMarkerName = ".velmira-report";
 
+// Writes a file of the report whole; returns the system's reason when it cannot, else "".
+std::string write_report_file(const std::filesystem::path& path, const std::string& bytes);
+
 class ReportFolder {
  public:
   explicit ReportFolder(std::string folder);
