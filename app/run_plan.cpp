@@ -18,10 +18,6 @@ std::string run_setting(const char8_t* key_utf8) {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-const char* chat_kind_label(sim::ChatKind kind) {
-  return kind == sim::ChatKind::qq ? "QQ" : kind == sim::ChatKind::yy ? "YY" : "WangWang";
-}
-
 // Where the search leads: the first result of the shop, its page and position as a scenario's
 // site.place gives them.
 std::string search_line(const sim::Catalog& catalog) {
@@ -43,7 +39,7 @@ std::string search_line(const sim::Catalog& catalog) {
 
 std::string chat_line(const sim::ChatProgram& chat) {
   const sim::ChatWindowSpec& spec = chat.spec();
-  std::string line = std::string(chat_kind_label(spec.kind)) + " " + quoted(spec.name) +
+  std::string line = std::string(sim::chat_kind_label(spec.kind)) + " " + quoted(spec.name) +
                      ", window " + quoted(chat.title());
   if (!spec.open) line += ", not open at the start";
   if (spec.minimized) line += ", minimized";

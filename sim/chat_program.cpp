@@ -19,6 +19,7 @@ namespace {
 
 struct KindInfo {
   const char* name;
+  const char* label;  // as a reader knows the program
   const char* exe;
   const char* window_class;
   RECT rect;  // default place and size: client areas wider than tall
@@ -26,9 +27,9 @@ struct KindInfo {
 
 const KindInfo& info(ChatKind kind) {
   static const KindInfo kInfos[] = {
-      {"qq", "QQ.exe", "TXGuiFoundation", {760, 120, 1300, 600}},
-      {"yy", "YY.exe", "YYChatFrame", {740, 140, 1300, 610}},
-      {"wangwang", "AliIM.exe", "StandardFrame", {700, 160, 1300, 640}},
+      {"qq", "QQ", "QQ.exe", "TXGuiFoundation", {760, 120, 1300, 600}},
+      {"yy", "YY", "YY.exe", "YYChatFrame", {740, 140, 1300, 610}},
+      {"wangwang", "WangWang", "AliIM.exe", "StandardFrame", {700, 160, 1300, 640}},
   };
   return kInfos[static_cast<int>(kind)];
 }
@@ -56,6 +57,7 @@ std::optional<ChatKind> chat_kind_from_name(std::string_view name) {
   return std::nullopt;
 }
 const char* chat_kind_name(ChatKind kind) { return info(kind).name; }
+const char* chat_kind_label(ChatKind kind) { return info(kind).label; }
 const char* chat_exe_name(ChatKind kind) { return info(kind).exe; }
 const char* chat_class_name(ChatKind kind) { return info(kind).window_class; }
 

@@ -17,6 +17,8 @@ enum class ChatKind { qq, yy, wangwang };
 // "qq", "yy", "wangwang" (the scenario's spelling); nullopt for another name.
 std::optional<ChatKind> chat_kind_from_name(std::string_view name);
 const char* chat_kind_name(ChatKind kind);
+// "QQ", "YY", "WangWang": the program's name as reports show it.
+const char* chat_kind_label(ChatKind kind);
 // Executable and window class of the kind's chat window (what the console's settings name).
 const char* chat_exe_name(ChatKind kind);
 const char* chat_class_name(ChatKind kind);

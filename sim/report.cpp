@@ -162,10 +162,6 @@ std::string readable_address(std::string_view url) {
   return text::is_valid_utf8(out) ? out : std::string(url);
 }
 
-const char* chat_label(ChatKind kind) {
-  return kind == ChatKind::qq ? "QQ" : kind == ChatKind::yy ? "YY" : "WangWang";
-}
-
 // How a load ended as the browser saw it: loaded, failed, stalled, not found or not HTML.
 std::string load_end(const ServedPage& page, const FaultSpec& faults) {
   if (!page.ok) return "failed";
@@ -346,7 +342,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     const std::string dir_name = std::to_string(chat_no) + "-" + chat_kind_name(chat->kind());
     const fs::path dir = root / "chats" / dir_name;
     fs::create_directories(dir, ec);
-    const std::string label = std::string(chat_label(chat->kind())) + " '" + chat->title() + "'";
+    const std::string label = std::string(chat_kind_label(chat->kind())) + " '" + chat->title() + "'";
     const std::string link = "<a href=\"chats/" + dir_name + "/transcript.txt\">" +
                              html_escape(label) + "</a>";
     std::string transcript = "# " + escape_line(label) + "\n";
