@@ -244,7 +244,8 @@ void Runner::observe(Watch& w) {
     if (&w != &log_watch_) continue;
     if (options_.on_log_line) options_.on_log_line(w.entries->back());
     // A fresh start: the settings it runs with.
-    if (w.entries->back().text == text::gbk_to_utf8("开始运行...")) {
+    static const std::string fresh_start_line = text::gbk_to_utf8("开始运行...");
+    if (w.entries->back().text == fresh_start_line) {
       gathered_.settings = console_settings(*Main_f);
       gathered_.settings_when = "at the fresh start at " + sim::format_virtual_ms(platform::now_ms());
     }
