@@ -224,36 +224,6 @@ std::vector<std::string> fault_lines(const FaultSpec& f) {
   return out;
 }
 
-std::string escape_line(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string format_virtual_ms(std::uint64_t ms) {
-  char buf[40];
-  std::snprintf(
-      buf, sizeof buf, "%02llu:%02llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 3600000),
-      static_cast<unsigned long long>(ms / 60000 % 60),
-      static_cast<unsigned long long>(ms / 1000 % 60), static_cast<unsigned long long>(ms % 1000));
-  return buf;
-}
-
 text::DateTime moment_at(const text::DateTime& start, std::uint64_t ms) {
   const std::int64_t start_ms =
       ((days_from_civil(start.year, start.month, start.day) * 24 + start.hour) * 60 +
@@ -272,19 +242,17 @@ text::DateTime moment_at(const text::DateTime& start, std::uint64_t ms) {
   return out;
 }
 
-bool write_report(const std::string& folder, World& world, const ReportInput& input,
-                  std::string& error) {
-  Writer w(error);
-  std::error_code ec;
-  const fs::path root(folder);
-  fs::create_directories(root, ec);
-  if (!ec) fs::create_directories(root / "chats", ec);
-  if (!fs::is_directory(root)) {
-    return w.fail("cannot create the report folder " + folder + ": " + ec.message());
-  }
+namespace {
 
-  std::vector<Entry> timeline;
-  std::vector<Entry> run_log, cut_log, voices, canned, actions, loads;
+// The entries of the console's logs and of the world, each list in the order it grew.
+struct Gathered {
+  std::vector<Entry> run_log, cut_log, voices, actions, loads, boxes;
+  std::vector<Entry> problems;           // message boxes, actions not done, alarms; by time
+  std::map<std::string, int> load_ends;  // page loads by how they ended
+};
+
+Gathered gather_entries(World& world, const ReportInput& input) {
+  std::vector<Entry> run_log, cut_log, voices, actions, loads;
   for (const LogEntry& e : input.run_log)
     run_log.push_back({e.at_ms, "run log", e.text, {}, "log"});
   for (const LogEntry& e : input.screenshot_log)
@@ -326,98 +294,126 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
                      how + ": " + readable_address(p.url) + (p.kind == "frame" ? " (frame)" : ""), {},
                      how == "loaded" ? "load" : "load bad"});
   }
+  return {std::move(run_log), std::move(cut_log), std::move(voices),   std::move(actions),
+          std::move(loads),   std::move(boxes),   std::move(problems), std::move(load_ends)};
+}
 
-  // Chats: one folder each, a picture file per pasted picture, the transcript with its notes.
-  struct Shot {
-    std::string path, note, chat;
-    std::uint64_t at_ms = 0;
-    int width = 0, height = 0;
-  };
+// A picture sent, as the gallery shows it.
+struct Shot {
+  std::string path, note, chat;
+  std::uint64_t at_ms = 0;
+  int width = 0, height = 0;
+};
+
+// What the chats' folders hold, for the page: their entries and counts, and the links to them.
+struct ChatsWritten {
+  std::vector<Entry> messages;  // each message sent, and what each input box held unsent
+  std::vector<Entry> canned;    // the text pieces the WangWang windows received
   std::vector<Shot> gallery;
-  std::string chat_index, sent_counts, unsent_counts, canned_chats;
+  std::string chat_index, sent_counts, unsent_counts, canned_chats;  // parts of the page
   int pictures_sent = 0, pictures_unsent = 0;
-  int chat_no = 0;
-  for (const auto& chat : world.chats()) {
-    ++chat_no;
-    const std::string dir_name = std::to_string(chat_no) + "-" + chat_kind_name(chat->kind());
-    const fs::path dir = root / "chats" / dir_name;
-    fs::create_directories(dir, ec);
-    const std::string label = std::string(chat_kind_label(chat->kind())) + " '" + chat->title() + "'";
-    const std::string link = "<a href=\"chats/" + dir_name + "/transcript.txt\">" +
-                             html_escape(label) + "</a>";
-    std::string transcript = "# " + escape_line(label) + "\n";
-    int picture_no = 0;
-    auto describe = [&](const std::vector<ChatPiece>& pieces, Entry& entry) {
-      std::string notes;
-      for (const ChatPiece& p : pieces) {
-        if (p.kind == ChatPiece::Kind::picture) {
-          char name[32];
-          std::snprintf(name, sizeof name, "%03d.png", ++picture_no);
-          w.picture(dir / name, p.picture);
-          entry.pictures.push_back("chats/" + dir_name + "/" + name);
-          notes += std::string(notes.empty() ? "" : " | ") + "[picture " + name + "]";
-        } else {
-          notes += (notes.empty() ? "" : " | ") + escape_line(p.text);
-          entry.text += (entry.text.empty() ? "" : "\n") + p.text;
-        }
+};
+
+// One chat's folder: a picture file per pasted picture, the transcript with its notes.
+void write_chat(Writer& w, const fs::path& root, int chat_no, const ChatProgram& chat,
+                ChatsWritten& out) {
+  std::error_code ec;
+  const std::string dir_name = std::to_string(chat_no) + "-" + chat_kind_name(chat.kind());
+  const fs::path dir = root / "chats" / dir_name;
+  fs::create_directories(dir, ec);
+  const std::string label = std::string(chat_kind_label(chat.kind())) + " '" + chat.title() + "'";
+  const std::string link = "<a href=\"chats/" + dir_name + "/transcript.txt\">" +
+                           html_escape(label) + "</a>";
+  std::string transcript = "# " + escape_line(label) + "\n";
+  int picture_no = 0;
+  auto describe = [&](const std::vector<ChatPiece>& pieces, Entry& entry) {
+    std::string notes;
+    for (const ChatPiece& p : pieces) {
+      if (p.kind == ChatPiece::Kind::picture) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%03d.png", ++picture_no);
+        w.picture(dir / name, p.picture);
+        entry.pictures.push_back("chats/" + dir_name + "/" + name);
+        notes += std::string(notes.empty() ? "" : " | ") + "[picture " + name + "]";
+      } else {
+        notes += (notes.empty() ? "" : " | ") + escape_line(p.text);
+        entry.text += (entry.text.empty() ? "" : "\n") + p.text;
       }
-      return notes;
-    };
-    int sent_here = 0, canned_here = 0;
-    for (const ChatMessage& m : chat->transcript()) {
-      Entry entry{m.sent_ms, label, "", {}, "chat"};
-      transcript +=
-          "[" + format_virtual_ms(m.sent_ms) + "] sent: " + describe(m.pieces, entry) + "\n";
-      std::size_t shot = 0;
+    }
+    return notes;
+  };
+  int sent_here = 0, canned_here = 0;
+  for (const ChatMessage& m : chat.transcript()) {
+    Entry entry{m.sent_ms, label, "", {}, "chat"};
+    transcript +=
+        "[" + format_virtual_ms(m.sent_ms) + "] sent: " + describe(m.pieces, entry) + "\n";
+    std::size_t shot = 0;
+    for (const ChatPiece& p : m.pieces) {
+      if (p.kind != ChatPiece::Kind::picture) continue;
+      out.gallery.push_back({entry.pictures[shot++], entry.text, label, m.sent_ms,
+                             p.picture.width(), p.picture.height()});
+    }
+    sent_here += static_cast<int>(shot);
+    if (chat.kind() == ChatKind::wangwang) {
       for (const ChatPiece& p : m.pieces) {
-        if (p.kind != ChatPiece::Kind::picture) continue;
-        gallery.push_back({entry.pictures[shot++], entry.text, label, m.sent_ms,
-                           p.picture.width(), p.picture.height()});
+        if (p.kind != ChatPiece::Kind::text) continue;
+        out.canned.push_back({m.sent_ms, "canned line", p.text, {}, "canned"});
+        ++canned_here;
       }
-      sent_here += static_cast<int>(shot);
-      if (chat->kind() == ChatKind::wangwang) {
-        for (const ChatPiece& p : m.pieces) {
-          if (p.kind != ChatPiece::Kind::text) continue;
-          canned.push_back({m.sent_ms, "canned line", p.text, {}, "canned"});
-          ++canned_here;
-        }
-      }
-      timeline.push_back(std::move(entry));
     }
-    if (!chat->input_box().empty()) {
-      Entry entry{
-          chat->input_box().front().pasted_ms, label + " (pasted, not sent)", "", {}, "unsent"};
-      transcript += "[" + format_virtual_ms(entry.at_ms) +
-                    "] in the input box, not sent: " + describe(chat->input_box(), entry) + "\n";
-      if (!entry.pictures.empty()) {
-        unsent_counts += "<li>" + std::to_string(entry.pictures.size()) + " in " + link + "</li>";
-        pictures_unsent += static_cast<int>(entry.pictures.size());
-      }
-      timeline.push_back(std::move(entry));
-    }
-    for (const ChatEvent& e : chat->events())
-      transcript += "  (" + format_virtual_ms(e.at_ms) + " " + escape_line(e.what) + ")\n";
-    w.file(dir / "transcript.txt", transcript);
-    chat_index += "<li>" + link + ": " + std::to_string(chat->transcript().size()) +
-                  " messages, " + std::to_string(picture_no) + " pictures</li>\n";
-    if (sent_here > 0) sent_counts += "<li>" + std::to_string(sent_here) + " to " + link + "</li>";
-    pictures_sent += sent_here;
-    if (chat->kind() == ChatKind::wangwang)
-      canned_chats += (canned_chats.empty() ? "" : ", ") + std::to_string(canned_here) + " to " + link;
+    out.messages.push_back(std::move(entry));
   }
+  if (!chat.input_box().empty()) {
+    Entry entry{
+        chat.input_box().front().pasted_ms, label + " (pasted, not sent)", "", {}, "unsent"};
+    transcript += "[" + format_virtual_ms(entry.at_ms) +
+                  "] in the input box, not sent: " + describe(chat.input_box(), entry) + "\n";
+    if (!entry.pictures.empty()) {
+      out.unsent_counts += "<li>" + std::to_string(entry.pictures.size()) + " in " + link + "</li>";
+      out.pictures_unsent += static_cast<int>(entry.pictures.size());
+    }
+    out.messages.push_back(std::move(entry));
+  }
+  for (const ChatEvent& e : chat.events())
+    transcript += "  (" + format_virtual_ms(e.at_ms) + " " + escape_line(e.what) + ")\n";
+  w.file(dir / "transcript.txt", transcript);
+  out.chat_index += "<li>" + link + ": " + std::to_string(chat.transcript().size()) +
+                    " messages, " + std::to_string(picture_no) + " pictures</li>\n";
+  if (sent_here > 0)
+    out.sent_counts += "<li>" + std::to_string(sent_here) + " to " + link + "</li>";
+  out.pictures_sent += sent_here;
+  if (chat.kind() == ChatKind::wangwang) {
+    out.canned_chats +=
+        (out.canned_chats.empty() ? "" : ", ") + std::to_string(canned_here) + " to " + link;
+  }
+}
 
-  w.file(root / "run_log.txt", lines_file(run_log));
-  w.file(root / "screenshot_log.txt", lines_file(cut_log));
-  w.file(root / "voice_prompts.txt", lines_file(voices));
+// Chats: one folder each, numbered in the order of the scenario's chat windows.
+ChatsWritten write_chats(Writer& w, const fs::path& root, World& world) {
+  ChatsWritten out;
+  int chat_no = 0;
+  for (const auto& chat : world.chats()) write_chat(w, root, ++chat_no, *chat, out);
+  return out;
+}
+
+void write_line_files(Writer& w, const fs::path& root, const Gathered& g,
+                      const std::vector<Entry>& canned) {
+  w.file(root / "run_log.txt", lines_file(g.run_log));
+  w.file(root / "screenshot_log.txt", lines_file(g.cut_log));
+  w.file(root / "voice_prompts.txt", lines_file(g.voices));
   w.file(root / "canned_lines.txt", lines_file(canned));
-  w.file(root / "user_actions.txt", lines_file(actions));
+  w.file(root / "user_actions.txt", lines_file(g.actions));
+}
 
+// Every entry in order, written to timeline.txt and returned for the page.
+std::vector<Entry> write_timeline_file(Writer& w, const fs::path& root, const Gathered& g,
+                                       std::vector<Entry> timeline) {
   // At one moment the cause comes first: the user's action, what the chats received, then the
   // lines logged about it and the prompts played; a page load before what its page made.
-  timeline.insert(timeline.begin(), actions.begin(), actions.end());
-  timeline.insert(timeline.begin() + static_cast<std::ptrdiff_t>(actions.size()), loads.begin(),
-                  loads.end());
-  for (auto* list : {&run_log, &cut_log, &voices, &boxes}) {
+  timeline.insert(timeline.begin(), g.actions.begin(), g.actions.end());
+  timeline.insert(timeline.begin() + static_cast<std::ptrdiff_t>(g.actions.size()),
+                  g.loads.begin(), g.loads.end());
+  for (const auto* list : {&g.run_log, &g.cut_log, &g.voices, &g.boxes}) {
     timeline.insert(timeline.end(), list->begin(), list->end());
   }
   std::stable_sort(timeline.begin(), timeline.end(),
@@ -429,8 +425,10 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     all += "[" + format_virtual_ms(e.at_ms) + "] " + escape_line(e.source + ": " + t) + "\n";
   }
   w.file(root / "timeline.txt", all);
+  return timeline;
+}
 
-  std::ostringstream html;
+void write_head(std::ostream& html) {
   html << "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
        << "<title>Velmira run report</title>\n<style>\n"
        << "body{font-family:sans-serif;margin:20px;color:#222;line-height:1.4}\n"
@@ -463,8 +461,11 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
        << ".shot img{width:480px;border:1px solid #999}\n"
        << ".note{font-size:1.1em;white-space:pre-wrap}\n</style>\n</head>\n<body>\n"
        << "<h1>Velmira run report</h1>\n";
+}
 
-  // Outcome.
+// The outcome, then the scenario beside the console's settings.
+void write_outcome_and_setup(std::ostream& html, World& world, const ReportInput& input) {
+  const Scenario& sc = world.scenario();
   const text::DateTime end_moment = moment_at(sc.desktop.start, input.end_ms);
   html << "<p class=\"outcome\"><span class=\"badge " << outcome_class(input.outcome) << "\">"
        << html_escape(input.outcome) << "</span>at virtual time " << format_virtual_ms(input.end_ms)
@@ -472,7 +473,6 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   if (!input.outcome_note.empty()) html << " &mdash; " << html_escape(input.outcome_note);
   html << "</p>\n";
 
-  // The scenario and the console's settings.
   const auto kv = [&html](const std::string& key, const std::string& value_html) {
     html << "<tr><th>" << html_escape(key) << "</th><td>" << value_html << "</td></tr>\n";
   };
@@ -505,27 +505,34 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     html << "</table>\n";
   }
   html << "</div></div>\n";
+}
 
-  // Counts.
+void write_counts(std::ostream& html, const ReportInput& input, const Gathered& g,
+                  const ChatsWritten& chats) {
   html << "<h2 id=\"counts\">Counts</h2>\n<ul>\n<li>screenshot requests accepted: "
-       << input.screenshot_requests << " (<a href=\"screenshot_log.txt\">screenshot_log.txt</a>)</li>\n<li>pictures sent: " << pictures_sent;
-  if (!sent_counts.empty()) html << "<ul>" << sent_counts << "</ul>";
-  html << "</li>\n<li>pictures pasted but never sent: " << pictures_unsent;
-  if (!unsent_counts.empty()) html << "<ul>" << unsent_counts << "</ul>";
+       << input.screenshot_requests << " (<a href=\"screenshot_log.txt\">screenshot_log.txt</a>)</li>\n<li>pictures sent: " << chats.pictures_sent;
+  if (!chats.sent_counts.empty()) html << "<ul>" << chats.sent_counts << "</ul>";
+  html << "</li>\n<li>pictures pasted but never sent: " << chats.pictures_unsent;
+  if (!chats.unsent_counts.empty()) html << "<ul>" << chats.unsent_counts << "</ul>";
   html << "</li>\n<li>canned lines sent: ";
   if (input.canned_lines < 0) {
     html << "none (the canned chat did not start)";
   } else {
-    html << canned.size() << " of " << input.canned_lines
-         << (canned_chats.empty() ? "" : " (" + canned_chats + ")");
+    html << chats.canned.size() << " of " << input.canned_lines
+         << (chats.canned_chats.empty() ? "" : " (" + chats.canned_chats + ")");
   }
-  html << "</li>\n<li>page loads: " << loads.size();
+  html << "</li>\n<li>page loads: " << g.loads.size();
   std::string ends;
-  for (const auto& [how, n] : load_ends) ends += (ends.empty() ? "" : ", ") + std::to_string(n) + " " + how;
+  for (const auto& [how, n] : g.load_ends) ends += (ends.empty() ? "" : ", ") + std::to_string(n) + " " + how;
   if (!ends.empty()) html << " (" << ends << ")";
   html << "</li>\n</ul>\n";
+}
 
-  // Problems.
+// The problems, and for a run that did not complete, where it stood still.
+void write_problems(std::ostream& html, const ReportInput& input, const Gathered& g) {
+  const std::vector<Entry>& problems = g.problems;
+  const std::vector<Entry>& run_log = g.run_log;
+  const std::vector<Entry>& loads = g.loads;
   html << "<h2 id=\"problems\">Problems</h2>\n";
   const bool completed = input.outcome.rfind("completed", 0) == 0;
   if (problems.empty() && completed) html << "<p>None.</p>\n";
@@ -567,8 +574,10 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     html << "</li>\n";
   }
   if (!problems.empty() || !completed) html << "</ul>\n";
+}
 
-  // The pictures sent, in order.
+// The pictures sent, in order.
+void write_gallery(std::ostream& html, std::vector<Shot> gallery) {
   html << "<h2 id=\"pictures\">Pictures sent</h2>\n";
   // In the order sent, whichever chat received them; the chat is named when there are several.
   std::stable_sort(gallery.begin(), gallery.end(),
@@ -588,7 +597,11 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
          << html_escape(g.note.empty() ? "(no note)" : g.note) << "</span></figcaption></figure>\n";
   }
   html << "</div>\n";
+}
 
+// The report's files, then every entry in order.
+void write_files_and_timeline(std::ostream& html, const std::vector<Entry>& timeline,
+                              const std::string& chat_index) {
   html << "<h2 id=\"files\">Files</h2>\n<ul>\n"
        << "<li><a href=\"timeline.txt\">timeline.txt</a> (every entry in order)</li>\n"
        << "<li><a href=\"run_log.txt\">run_log.txt</a>, <a "
@@ -614,6 +627,34 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     html << "</td></tr>\n";
   }
   html << "</table>\n</body>\n</html>\n";
+}
+
+}  // namespace
+
+bool write_report(const std::string& folder, World& world, const ReportInput& input,
+                  std::string& error) {
+  Writer w(error);
+  std::error_code ec;
+  const fs::path root(folder);
+  fs::create_directories(root, ec);
+  if (!ec) fs::create_directories(root / "chats", ec);
+  if (!fs::is_directory(root)) {
+    return w.fail("cannot create the report folder " + folder + ": " + ec.message());
+  }
+
+  const Gathered gathered = gather_entries(world, input);
+  ChatsWritten chats = write_chats(w, root, world);
+  write_line_files(w, root, gathered, chats.canned);
+  const std::vector<Entry> timeline =
+      write_timeline_file(w, root, gathered, std::move(chats.messages));
+
+  std::ostringstream html;
+  write_head(html);
+  write_outcome_and_setup(html, world, input);
+  write_counts(html, input, gathered, chats);
+  write_problems(html, input, gathered);
+  write_gallery(html, std::move(chats.gallery));
+  write_files_and_timeline(html, timeline, chats.chat_index);
   w.file(root / "index.html", html.str());
   return error.empty();
 }

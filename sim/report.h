@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "sim/report_text.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -36,15 +37,9 @@ struct ReportInput {
   std::vector<std::string> routine_alarm_lines;
 };
 
-// A text on one line of a line-per-entry file: a backslash becomes "\\", a carriage return
-// "\r" and a line feed "\n".
-std::string escape_line(std::string_view text);
-
 // The faults of a scenario, one a line ("pages "*&s=44*": loads never complete"); empty for none.
 std::vector<std::string> fault_lines(const FaultSpec& faults);
 
-// "00:05:23.120": virtual time since the desktop started.
-std::string format_virtual_ms(std::uint64_t ms);
 // The local date and time at a virtual moment, given the start moment.
 text::DateTime moment_at(const text::DateTime& start, std::uint64_t ms);
 

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "sim/report_text.h"
 #include "sim/site_url.h"
 
 namespace sim {

@@ -1,4 +1,4 @@
-// Addresses of the simulated site: parsing, query keys, percent coding and HTML escaping.
+// Addresses of the simulated site: parsing, query keys and percent coding.
 #pragma once
 
 #include <optional>
@@ -32,8 +32,5 @@ std::optional<std::string> query_value(const QueryParams& params, std::string_vi
 std::string percent_decode(std::string_view s, bool plus_is_blank);
 // Encodes everything but unreserved ASCII, byte by byte (UTF-8 text gives UTF-8 escapes).
 std::string percent_encode(std::string_view s);
-
-// Text for HTML content and double-quoted attribute values.
-std::string html_escape(std::string_view s);
 
 }  // namespace sim

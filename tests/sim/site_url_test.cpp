@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
+#include "sim/report_text.h"
 #include "sim/site.h"
 
 namespace {
