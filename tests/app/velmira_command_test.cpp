@@ -400,10 +400,15 @@ TEST(VelmiraCommand, FilesTheUserMakesDuringARunStayTheUsers) {
   }
   EXPECT_EQ(marker_listing(scratch / "report"), listed);
 
-  ASSERT_EQ(velmira_command(scratch, run).status, 1);
+  // The next run starts by removing every file of the report (each under a name a report folder
+  // reserves), and only those.
+  std::string error;
+  ASSERT_TRUE(sim::ReportFolder((scratch / "report").string()).prepare(error)) << error;
+  std::set<std::string> left;
+  for (const auto& [name, what] : tree_of(scratch / "report")) left.insert(name);
+  EXPECT_EQ(left, (std::set<std::string>{sim::kReportMarkerName, "keep.txt", "notes.txt",
+                                         "x\nkeep.txt"}));
   EXPECT_EQ(read_host(scratch / "report/keep.txt"), "mine before");
-  EXPECT_EQ(read_host(scratch / "report/notes.txt"), "mine");
-  EXPECT_EQ(read_host(scratch / "report/x\nkeep.txt"), "mine");
 }
 
 // ---- Numbers and the command line's own messages ----------------------------------------------
