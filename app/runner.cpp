@@ -286,7 +286,8 @@ void Runner::check() {
       1000, [this] { check(); }, "runner: check");
 }
 
-bool Runner::write_report(const std::string& folder, std::string& error) {
+bool Runner::write_report(const std::string& folder, std::string& error,
+                          std::vector<std::string>* written) {
   sim::ReportInput input = gathered_;
   input.run_log = run_log_;
   input.screenshot_log = cut_log_;
@@ -294,5 +295,5 @@ bool Runner::write_report(const std::string& folder, std::string& error) {
   if (!result_.failure.empty()) input.outcome_note = "the loop stopped: see the run's trace";
   input.end_ms = result_.end_ms;
   input.routine_alarm_lines = {text::gbk_to_utf8(kCannedChatDone)};
-  return sim::write_report(folder, *world_, input, error);
+  return sim::write_report(folder, *world_, input, error, written);
 }

@@ -50,7 +50,9 @@ class Runner {
   // Asks the run to stop at its next event, with the outcome interrupted. Only sets a flag, so a
   // signal handler may call it (before or during run()).
   void request_stop() noexcept { stop_requested_.store(true, std::memory_order_relaxed); }
-  bool write_report(const std::string& folder, std::string& error);
+  // The report into `folder`; `written`, when given, gets each file it wrote.
+  bool write_report(const std::string& folder, std::string& error,
+                    std::vector<std::string>* written = nullptr);
 
   sim::World& world() { return *world_; }
   const std::vector<sim::LogEntry>& run_log() const { return run_log_; }

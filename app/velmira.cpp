@@ -276,8 +276,9 @@ int run_command(int argc, char** argv) {
   // The marker lists what was written even when the report is incomplete, so that the next
   // run replaces that too.
   std::string seal_error;
-  const bool reported = runner->write_report(out_dir, error);
-  const bool sealed = report_folder.seal(seal_error);
+  std::vector<std::string> report_files;
+  const bool reported = runner->write_report(report_folder.path().string(), error, &report_files);
+  const bool sealed = report_folder.seal(report_files, seal_error);
   if (reported && !sealed) error = seal_error;
   const bool written = reported && sealed;
   terminal.say(std::string(outcome_text(result.outcome)) + " at virtual " +

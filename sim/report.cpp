@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/image.h"
@@ -47,19 +48,35 @@ struct Entry {
   std::string css;                    // row class
 };
 
+// Writes the report's files and folders, keeping each file it wrote (relative to the folder) and
+// the first failure.
 class Writer {
  public:
-  explicit Writer(std::string& error) : error_(error) {}
+  Writer(fs::path root, std::string& error, std::vector<std::string>* written)
+      : root_(std::move(root)), error_(error), written_(written) {}
+  bool folder(const fs::path& path) {
+    if (failed_folders_.count(path.parent_path()) == 0) {
+      const std::string reason = make_report_folder(path);
+      if (reason.empty()) return true;
+      fail("cannot write " + path.string() + ": " + reason);
+    }
+    // Nothing goes into it, nor through a link standing there.
+    failed_folders_.insert(path);
+    return false;
+  }
   bool file(const fs::path& path, const std::string& bytes) {
+    if (failed_folders_.count(path.parent_path()) != 0) return false;
     const std::string reason = write_report_file(path, bytes);
-    return reason.empty() || fail("cannot write " + path.string() + ": " + reason);
+    if (!reason.empty()) return fail("cannot write " + path.string() + ": " + reason);
+    if (written_) written_->push_back(path.lexically_relative(root_).generic_string());
+    return true;
   }
   bool picture(const fs::path& path, const PackedPicture& picture) {
-    std::string message;
-    if (!platform::save_png_file(picture.unpack(), path.string(), message)) {
+    std::string bytes, message;
+    if (!platform::encode_png(picture.unpack(), bytes, message)) {
       return fail("cannot write " + path.string() + ": " + message);
     }
-    return true;
+    return file(path, bytes);
   }
   bool fail(std::string message) {
     if (error_.empty()) error_ = std::move(message);
@@ -67,7 +84,10 @@ class Writer {
   }
 
  private:
+  fs::path root_;
   std::string& error_;
+  std::vector<std::string>* written_;
+  std::set<fs::path> failed_folders_;
 };
 
 std::string lines_file(const std::vector<Entry>& entries) {
@@ -317,10 +337,9 @@ struct ChatsWritten {
 // One chat's folder: a picture file per pasted picture, the transcript with its notes.
 void write_chat(Writer& w, const fs::path& root, int chat_no, const ChatProgram& chat,
                 ChatsWritten& out) {
-  std::error_code ec;
   const std::string dir_name = std::to_string(chat_no) + "-" + chat_kind_name(chat.kind());
   const fs::path dir = root / "chats" / dir_name;
-  fs::create_directories(dir, ec);
+  w.folder(dir);
   const std::string label = std::string(chat_kind_label(chat.kind())) + " '" + chat.title() + "'";
   const std::string link = "<a href=\"chats/" + dir_name + "/transcript.txt\">" +
                            html_escape(label) + "</a>";
@@ -632,15 +651,15 @@ void write_files_and_timeline(std::ostream& html, const std::vector<Entry>& time
 }  // namespace
 
 bool write_report(const std::string& folder, World& world, const ReportInput& input,
-                  std::string& error) {
-  Writer w(error);
+                  std::string& error, std::vector<std::string>* written) {
   std::error_code ec;
   const fs::path root(folder);
+  Writer w(root, error, written);
   fs::create_directories(root, ec);
-  if (!ec) fs::create_directories(root / "chats", ec);
   if (!fs::is_directory(root)) {
     return w.fail("cannot create the report folder " + folder + ": " + ec.message());
   }
+  w.folder(root / "chats");
 
   const Gathered gathered = gather_entries(world, input);
   ChatsWritten chats = write_chats(w, root, world);

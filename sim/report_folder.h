@@ -3,8 +3,8 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -12,31 +12,43 @@ namespace sim {
 // that report wrote, one relative path a line.
 inline constexpr const char* kReportMarkerName = ".velmira-report";
 
-// Writes a file of the report whole; returns the system's reason when it cannot, else "".
+// The names a report takes in its folder besides its marker: these files, and anything under the
+// chats folder. A folder where one of them stands that no earlier report wrote is refused.
+inline constexpr const char* kReportFileNames[] = {
+    "index.html",       "timeline.txt",      "run_log.txt",     "screenshot_log.txt",
+    "canned_lines.txt", "voice_prompts.txt", "user_actions.txt"};
+inline constexpr const char* kReportChatsName = "chats";
+
+// Writes a file of the report whole: into a new file beside it, then renamed over its name, so
+// that a link standing there is replaced and never written through. Returns the system's reason
+// when it cannot, else "".
 std::string write_report_file(const std::filesystem::path& path, const std::string& bytes);
+// Makes a folder of the report; one already there must be a folder itself, not a link to one.
+// Returns the reason when it cannot, else "".
+std::string make_report_folder(const std::filesystem::path& path);
 
 class ReportFolder {
  public:
   explicit ReportFolder(std::string folder);
 
   // Before the run. Takes a missing or empty folder, or one with the marker (an earlier report:
-  // the files its marker lists are removed); refuses any other, and a folder that cannot be
-  // created or written, with the reason. Writes the marker.
+  // the files its marker lists are removed); refuses any other, one where a name the report
+  // writes stands that the marker does not list, and a folder that cannot be created or written,
+  // with the reason. Writes the marker.
   bool prepare(std::string& error);
   // After the report, also one written only in part: lists in the marker the files it wrote
-  // (a file that was there before counts when the report wrote over it).
-  bool seal(std::string& error);
+  // (paths relative to the folder).
+  bool seal(const std::vector<std::string>& written, std::string& error);
 
   const std::string& folder() const { return folder_; }
+  // Where the report goes: the folder as given, or resolved when it climbs with "..".
+  const std::filesystem::path& path() const { return root_; }
 
  private:
   bool write_marker(const std::string& listing, std::string& error);
-  void remove_earlier_report();
 
   std::string folder_;
   std::filesystem::path root_;
-  // The files already in the folder before this report, with their last change.
-  std::map<std::filesystem::path, std::filesystem::file_time_type> before_;
 };
 
 }  // namespace sim

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/queue.h"
 #include "sim/report_folder.h"
+#include "sim/scenario.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/velmira_command.h"
 
@@ -46,7 +50,31 @@ const char* const kShortScenario = R"({
 
 // ---- The report folder ------------------------------------------------------------------------
 
-TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheReportWrote) {
+// What a folder holds, each path with a file's bytes, a link's target or "folder"; the command's
+// own output files are left out.
+std::map<std::string, std::string> tree_of(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (fs::recursive_directory_iterator it(root), end; it != end; ++it) {
+    const std::string name = it->path().lexically_relative(root).string();
+    if (name.rfind("velmira-std", 0) == 0) continue;
+    if (it->is_symlink()) {
+      out[name] = "link to " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      out[name] = "folder";
+    } else {
+      out[name] = read_host(it->path());
+    }
+  }
+  return out;
+}
+
+// The listing of a marker: what follows its heading.
+std::string marker_listing(const fs::path& folder) {
+  const std::string marker = read_host(folder / sim::kReportMarkerName);
+  return marker.substr(marker.find('\n') + 1);
+}
+
+TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyTheReportsOwnFiles) {
   const ScratchDir scratch;
   std::string error;
 
@@ -59,62 +87,99 @@ TEST(ReportFolder, TakesOnlyANewAnEmptyOrAMarkedFolderAndRemovesOnlyWhatTheRepor
   EXPECT_EQ(read_host(scratch / "mydocs/chats/important.txt"), "x");
   EXPECT_FALSE(fs::exists(scratch / "mydocs" / sim::kReportMarkerName));
 
-  // A new folder: created and marked first; after the report, its files are listed.
+  // A new folder: created and marked first; afterwards the marker lists the files the report
+  // wrote.
   const fs::path report = scratch / "report";
   sim::ReportFolder first(report.string());
   ASSERT_TRUE(first.prepare(error)) << error;
-  EXPECT_TRUE(fs::is_regular_file(report / sim::kReportMarkerName));
+  EXPECT_EQ(marker_listing(report), "");
   fs::create_directories(report / "chats/1-qq");
   fs::create_directories(report / "chats/2-wangwang");
-  for (const char* name : {"index.html", "chats/1-qq/001.png", "chats/2-wangwang/transcript.txt"})
-    std::ofstream(report / name) << "report";
-  ASSERT_TRUE(first.seal(error)) << error;
+  const std::vector<std::string> wrote = {"index.html", "chats/1-qq/001.png",
+                                          "chats/2-wangwang/transcript.txt"};
+  for (const std::string& name : wrote) std::ofstream(report / name) << "report";
+  ASSERT_TRUE(first.seal(wrote, error)) << error;
+  EXPECT_EQ(marker_listing(report),
+            "chats/1-qq/001.png\nchats/2-wangwang/transcript.txt\nindex.html\n");
 
-  // The user adds a file of their own to it; a marker edited by hand leads outside; a report
-  // cut short before its marker was written left a file (older than this run).
-  std::ofstream(report / "chats/notes.txt") << "mine";
+  // The user adds files of their own; a marker edited by hand, or written by an older velmira
+  // that listed what it found, names them and leads outside.
+  std::ofstream(report / "notes.txt") << "mine";
+  std::ofstream(report / "keep.txt") << "mine";
   fs::create_directories(scratch / "elsewhere");
+  std::ofstream(scratch / "elsewhere/index.html") << "elsewhere";
   fs::create_directory_symlink(scratch / "elsewhere", report / "link");
-  std::ofstream(report / "timeline.txt") << "cut short";
-  for (const fs::path& old : {report / "timeline.txt", scratch / "elsewhere"})
-    fs::last_write_time(old, fs::last_write_time(old) - std::chrono::hours(1));
   std::ofstream(scratch / "outside.txt") << "outside";
   std::ofstream(report / sim::kReportMarkerName, std::ios::app)
       << "../outside.txt\n"
-      << (scratch / "outside.txt").string() << "\n";
+      << (scratch / "outside.txt").string() << "\nnotes.txt\nx\nkeep.txt\nlink/index.html\n";
 
-  // The next report replaces the earlier one and nothing else.
+  // The next report removes the earlier one's files and nothing else.
   sim::ReportFolder second(report.string());
   ASSERT_TRUE(second.prepare(error)) << error;
   EXPECT_FALSE(fs::exists(report / "index.html"));
-  EXPECT_FALSE(fs::exists(report / "chats/1-qq"));
-  EXPECT_FALSE(fs::exists(report / "chats/2-wangwang"));
-  EXPECT_EQ(read_host(report / "chats/notes.txt"), "mine");
+  EXPECT_FALSE(fs::exists(report / "chats"));
+  EXPECT_EQ(read_host(report / "notes.txt"), "mine");
+  EXPECT_EQ(read_host(report / "keep.txt"), "mine");
+  EXPECT_EQ(read_host(scratch / "elsewhere/index.html"), "elsewhere");
   EXPECT_EQ(read_host(scratch / "outside.txt"), "outside");
-  std::ofstream(report / "index.html") << "second";
-  std::ofstream(report / "timeline.txt") << "second";
-  std::ofstream(scratch / "elsewhere/new.txt") << "the link's folder changes meanwhile";
-  ASSERT_TRUE(second.seal(error)) << error;
-  const std::string marker = read_host(report / sim::kReportMarkerName);
-  EXPECT_TRUE(contains(marker, "\nindex.html\n")) << marker;
-  EXPECT_TRUE(contains(marker, "\ntimeline.txt\n")) << "written over: " << marker;
-  EXPECT_FALSE(contains(marker, "notes.txt")) << marker;
-  EXPECT_FALSE(contains(marker, "link")) << marker;
+  EXPECT_EQ(marker_listing(report), "");
 
   // An empty folder is taken.
   fs::create_directories(scratch / "empty");
   EXPECT_TRUE(sim::ReportFolder((scratch / "empty").string()).prepare(error)) << error;
 }
 
+// A file of the report replaces a link at its name (never its target); a folder of the report is
+// never a link or a file; a write that fails leaves no file of its own behind.
+TEST(ReportFolder, AReportFileOrFolderNeverGoesThroughALink) {
+  const ScratchDir scratch;
+  fs::create_directories(scratch / "victim");
+  std::ofstream(scratch / "victim/notes.txt") << "precious";
+  fs::create_symlink(scratch / "victim/notes.txt", scratch / "page.html");
+  fs::create_directory_symlink(scratch / "victim", scratch / "chats");
+  std::ofstream(scratch / "afile") << "x";
+
+  EXPECT_EQ(sim::write_report_file(scratch / "page.html", "new"), "");
+  EXPECT_FALSE(fs::is_symlink(scratch / "page.html"));
+  EXPECT_EQ(read_host(scratch / "page.html"), "new");
+  EXPECT_EQ(read_host(scratch / "victim/notes.txt"), "precious");
+
+  const struct {
+    std::string folder, reason;
+  } folders[] = {
+      {"chats", "it is a link, not a folder"},
+      {"afile", "it is a file, not a folder"},
+      {"no/such", "No such file or directory"},
+      {"victim", ""},
+      {"new", ""},
+  };
+  for (const auto& c : folders)
+    EXPECT_EQ(sim::make_report_folder(scratch / c.folder), c.reason) << c.folder;
+  EXPECT_TRUE(fs::is_directory(scratch / "new"));
+
+  EXPECT_EQ(sim::write_report_file(scratch / "no/such.txt", "x"), "No such file or directory");
+  fs::create_directories(scratch / "dir.txt");
+  EXPECT_EQ(sim::write_report_file(scratch / "dir.txt", "x"), "Is a directory");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(scratch.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names,
+            (std::set<std::string>{"afile", "chats", "dir.txt", "new", "page.html", "victim"}));
+}
+
 TEST(ReportFolder, AFolderThatCannotBeMadeIsRefusedWithTheSystemsReason) {
   const ScratchDir scratch;
   std::ofstream(scratch / "afile") << "x";
+  fs::create_symlink(scratch / "nowhere", scratch / "dangling");
   struct Case {
     std::string folder;
     std::string reason;
   } cases[] = {
       {(scratch / "afile").string(), "Not a directory"},
       {(scratch / "afile/sub").string(), "Not a directory"},
+      {(scratch / "dangling").string(),
+       "it is a link to " + (scratch / "nowhere").string() + ", which does not exist"},
       {"", "no name"},
   };
   for (const Case& c : cases) {
@@ -124,13 +189,42 @@ TEST(ReportFolder, AFolderThatCannotBeMadeIsRefusedWithTheSystemsReason) {
     EXPECT_TRUE(contains(error, c.folder)) << error;
   }
   EXPECT_EQ(read_host(scratch / "afile"), "x");
+  EXPECT_FALSE(fs::exists(scratch / "nowhere"));
 }
 
+// Each folder is refused before the run, and nothing anywhere changes: no file written through a
+// link, no marker that is a link written or read, no file of the user's taken.
 TEST(VelmiraCommand, AReportFolderItMayNotTakeIsABadCommandLineBeforeTheRun) {
   const ScratchDir scratch;
   fs::create_directories(scratch / "mydocs/chats");
   std::ofstream(scratch / "mydocs/chats/important.txt") << "x";
   std::ofstream(scratch / "afile") << "x";
+  fs::create_directories(scratch / "victim/pictures");
+  std::ofstream(scratch / "victim/notes.txt") << "precious\nchats/1-qq/001.png\n";
+  const auto marked = [&](const std::string& name) {
+    fs::create_directories(scratch / name);
+    std::ofstream(scratch / name / sim::kReportMarkerName) << "velmira report folder\n";
+  };
+  marked("page-link");
+  fs::create_symlink(scratch / "victim/notes.txt", scratch / "page-link/index.html");
+  marked("chats-link");
+  fs::create_directory_symlink(scratch / "victim/pictures", scratch / "chats-link/chats");
+  marked("chats-file");
+  std::ofstream(scratch / "chats-file/chats") << "x";
+  marked("users-file");
+  std::ofstream(scratch / "users-file/run_log.txt") << "mine";
+  marked("in-chats");
+  fs::create_directories(scratch / "in-chats/chats/1-qq");
+  std::ofstream(scratch / "in-chats/chats/1-qq/mine.txt") << "mine";
+  fs::create_directories(scratch / "marker-link");
+  fs::create_symlink("../victim/notes.txt", scratch / "marker-link" / sim::kReportMarkerName);
+  fs::create_directories(scratch / "marker-folder" / sim::kReportMarkerName);
+  fs::create_symlink("nowhere", scratch / "dangling");
+  command_temporary_folder(scratch);
+  const auto before = tree_of(scratch.path());
+
+  const std::string not_listed =
+      ", a name the report writes, and its .velmira-report does not list it";
   struct Case {
     std::string args;
     std::string message;
@@ -139,6 +233,19 @@ TEST(VelmiraCommand, AReportFolderItMayNotTakeIsABadCommandLineBeforeTheRun) {
       {"--out afile", "cannot create the report folder afile: Not a directory"},
       {"--out afile/sub", "cannot create the report folder afile/sub: Not a directory"},
       {"--out ''", "velmira: --out: the report folder needs a name"},
+      {"--out page-link", "the report folder page-link holds index.html (a link)" + not_listed},
+      {"--out chats-link", "the report folder chats-link holds chats (a link)" + not_listed},
+      {"--out chats-file", "the report folder chats-file holds chats (a file)" + not_listed},
+      {"--out users-file", "the report folder users-file holds run_log.txt (a file)" + not_listed},
+      {"--out in-chats",
+       "the report folder in-chats holds chats/1-qq/mine.txt (a file)" + not_listed},
+      {"--out marker-link",
+       "the report folder marker-link has a .velmira-report that is a link, not a velmira report's "
+       "marker"},
+      {"--out marker-folder",
+       "the report folder marker-folder has a .velmira-report that is a folder"},
+      {"--out dangling",
+       "cannot create the report folder dangling: it is a link to nowhere, which does not exist"},
   };
   for (const Case& c : cases) {
     const CommandResult r = velmira_command(scratch, c.args);
@@ -146,32 +253,162 @@ TEST(VelmiraCommand, AReportFolderItMayNotTakeIsABadCommandLineBeforeTheRun) {
     EXPECT_TRUE(contains(r.err, c.message)) << r.err;
     EXPECT_FALSE(contains(r.out, "[00:")) << "the run started: " << c.args;
     EXPECT_FALSE(drive_left_behind(scratch)) << c.args;
+    EXPECT_EQ(tree_of(scratch.path()), before) << c.args;
   }
-  EXPECT_EQ(read_host(scratch / "mydocs/chats/important.txt"), "x");
 }
 
-TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) {
+// A link or a file where the report needs a folder, or writes a file, that the earlier report's
+// marker lists is removed; the link's target stays as it was.
+TEST(VelmiraCommand, ALinkAnEarlierReportListedIsReplacedNotWrittenThrough) {
   const ScratchDir scratch;
   std::ofstream(scratch / "short.json") << kShortScenario;
-  // A marked folder where the report's page cannot go: a folder of the user's is in its place.
-  fs::create_directories(scratch / "report/index.html");
-  std::ofstream(scratch / "report" / sim::kReportMarkerName) << "velmira report folder\n";
+  fs::create_directories(scratch / "victim/pictures");
+  std::ofstream(scratch / "victim/notes.txt") << "precious";
+  fs::create_directories(scratch / "report");
+  fs::create_symlink(scratch / "victim/notes.txt", scratch / "report/index.html");
+  fs::create_directory_symlink(scratch / "victim/pictures", scratch / "report/chats");
+  std::ofstream(scratch / "report" / sim::kReportMarkerName)
+      << "velmira report folder\nindex.html\nchats\n";
+  const auto victim = tree_of(scratch / "victim");
+
   const CommandResult r = velmira_command(scratch, "--quiet --scenario short.json --out report");
-  EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_TRUE(contains(r.err, "the report could not be written: cannot write ")) << r.err;
-  EXPECT_TRUE(contains(r.err, "index.html: Is a directory")) << r.err;
-  EXPECT_TRUE(fs::is_directory(scratch / "report/index.html"));
-  EXPECT_FALSE(drive_left_behind(scratch));
-  // What it did write is listed, so the next run replaces it.
-  EXPECT_TRUE(contains(read_host(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
-  fs::remove(scratch / "report/index.html");
-  const CommandResult again = velmira_command(scratch, "--quiet --scenario short.json --out ./report/");
-  ASSERT_EQ(again.status, 1);
-  EXPECT_TRUE(contains(read_host(scratch / "report" / sim::kReportMarkerName), "\ntimeline.txt\n"));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(tree_of(scratch / "victim"), victim);
+  EXPECT_EQ(fs::symlink_status(scratch / "report/index.html").type(), fs::file_type::regular);
+  EXPECT_EQ(fs::symlink_status(scratch / "report/chats").type(), fs::file_type::directory);
+  EXPECT_TRUE(fs::is_regular_file(scratch / "report/chats/1-qq/transcript.txt"));
+}
+
+// The built-in default scenario cut to two minutes: pictures in the QQ chat, a log of some pages.
+std::string write_two_minute_scenario(const ScratchDir& scratch) {
+  std::string text = sim::default_scenario_text();
+  text.replace(text.find("\"time_limit\": \"60:00\""), 22, "\"time_limit\": \"2:00\"");
+  std::ofstream(scratch / "two-minutes.json") << text;
+  return "two-minutes.json";
+}
+
+// Runs `velmira --out DIR` on the two-minute scenario from the test's folder with its standard
+// output a small pipe, read up to the first log line, then not until `meanwhile` ran: the rest of
+// the log fills the pipe and the run waits for it, so `meanwhile` comes during the run, before
+// the report is written.
+CommandResult run_with_meanwhile(const ScratchDir& scratch, const std::string& folder,
+                                 const std::function<void()>& meanwhile) {
+  const std::string scenario = write_two_minute_scenario(scratch);
+  const std::string tmp = command_temporary_folder(scratch).string();
+  const fs::path err = scratch / "velmira-stderr.txt";
+  int out[2];
+  if (pipe(out) != 0) return {};
+  fcntl(out[1], F_SETPIPE_SZ, 4096);
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err_fd, STDERR_FILENO);
+    if (chdir(scratch.path().c_str()) != 0) _exit(127);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    execl(VELMIRA_EXE, VELMIRA_EXE, "--scenario", scenario.c_str(), "--out", folder.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  CommandResult result;
+  char buf[4096];
+  ssize_t n = 0;
+  while (!contains(result.out, "[00:") && (n = read(out[0], buf, sizeof buf)) > 0)
+    result.out.append(buf, static_cast<std::size_t>(n));
+  meanwhile();
+  while ((n = read(out[0], buf, sizeof buf)) > 0)
+    result.out.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = read_host(err);
+  return result;
+}
+
+// Something of the user's made during the run where the report writes: the report says which
+// file and why, lists what it did write, and writes nothing through a link; the next run refuses
+// the folder until it is gone.
+TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) {
+  const ScratchDir scratch;
+  fs::create_directories(scratch / "victim");
+  std::ofstream(scratch / "victim/notes.txt") << "precious";
+  const struct {
+    std::function<void()> meanwhile;
+    std::string in_the_way, reason;
+  } cases[] = {
+      {[&] { fs::create_directory_symlink(scratch / "victim", scratch / "report/chats"); }, "chats",
+       "it is a link, not a folder"},
+      {[&] { fs::create_directories(scratch / "report/chats/1-qq/001.png"); }, "chats/1-qq/001.png",
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in_the_way);
+    const CommandResult r = run_with_meanwhile(scratch, "report", c.meanwhile);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(contains(r.err, "the report could not be written: cannot write report/" +
+                                    c.in_the_way + ": " + c.reason + "\n"))
+        << r.err;
+    EXPECT_FALSE(drive_left_behind(scratch));
+    EXPECT_EQ(tree_of(scratch / "victim"),
+              (std::map<std::string, std::string>{{"notes.txt", "precious"}}));
+    // What it did write is listed, so the next run replaces it; what stands in the way is not.
+    const std::string listing = marker_listing(scratch / "report");
+    EXPECT_TRUE(contains(listing, "\nindex.html\n")) << listing;
+    EXPECT_FALSE(contains(listing, c.in_the_way + "\n")) << listing;
+    const CommandResult refused =
+        velmira_command(scratch, "--quiet --scenario two-minutes.json --out report");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(contains(refused.err, "the report folder report holds " + c.in_the_way))
+        << refused.err;
+    fs::remove(scratch / "report" / c.in_the_way);
+  }
+
+  // A folder named through one that is missing: that one is not made on the way.
+  const CommandResult again =
+      velmira_command(scratch, "--quiet --scenario two-minutes.json --out ./missing/../report/");
+  ASSERT_EQ(again.status, 1) << again.err;
+  EXPECT_FALSE(fs::exists(scratch / "missing"));
+  EXPECT_TRUE(contains(marker_listing(scratch / "report"), "chats/1-qq/001.png\n"));
   // The page's path as a user copies it.
   EXPECT_TRUE(
       contains(again.out, "velmira: report: " + (scratch / "report/index.html").string() + "\n"))
       << again.out;
+}
+
+// Files the user makes in the folder during a run stay the user's: the marker lists exactly what
+// the report wrote, whatever the names found there, and the next run removes only that.
+TEST(VelmiraCommand, FilesTheUserMakesDuringARunStayTheUsers) {
+  const ScratchDir scratch;
+  const std::string run =
+      "--quiet --scenario " + write_two_minute_scenario(scratch) + " --out report";
+  ASSERT_EQ(velmira_command(scratch, run).status, 1);
+  std::ofstream(scratch / "report/keep.txt") << "mine before";
+  const CommandResult r = run_with_meanwhile(scratch, "report", [&] {
+    std::ofstream(scratch / "report/notes.txt") << "mine";
+    std::ofstream(scratch / "report/x\nkeep.txt") << "mine";
+  });
+  ASSERT_EQ(r.status, 1) << r.err;
+  std::string listed;
+  for (const auto& [name, what] : tree_of(scratch / "report")) {
+    const bool users = name == "keep.txt" || name == "notes.txt" || name == "x\nkeep.txt";
+    if (what != "folder" && name != sim::kReportMarkerName && !users) listed += name + "\n";
+  }
+  EXPECT_EQ(marker_listing(scratch / "report"), listed);
+
+  // The next run starts by removing every file of the report (each under a name a report folder
+  // reserves), and only those.
+  std::string error;
+  ASSERT_TRUE(sim::ReportFolder((scratch / "report").string()).prepare(error)) << error;
+  std::set<std::string> left;
+  for (const auto& [name, what] : tree_of(scratch / "report")) left.insert(name);
+  EXPECT_EQ(left, (std::set<std::string>{sim::kReportMarkerName, "keep.txt", "notes.txt",
+                                         "x\nkeep.txt"}));
+  EXPECT_EQ(read_host(scratch / "report/keep.txt"), "mine before");
 }
 
 // ---- Numbers and the command line's own messages ----------------------------------------------
