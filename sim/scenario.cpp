@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,15 @@ using nlohmann::json;
 
 // The longest time a scenario names: the time limit, an action's moment, a think time.
 constexpr std::uint64_t kLongestMs = 7ull * 24 * 3600 * 1000;
+
+// The path of an object's key: "desktop.seed"; a key that holds a character of a path's own
+// ('.', '[', ']', '"', '#', '\\') or is empty stands quoted in brackets, so that no two values
+// share a path ("desktop.seed" given as one key is ["desktop.seed"]).
+std::string key_path(const std::string& path, const std::string& key) {
+  if (key.empty() || key.find_first_of(".[]\"#\\") != std::string::npos)
+    return path + "[" + json(key).dump() + "]";
+  return path.empty() ? key : path + "." + key;
+}
 
 // Where each value of a (valid) JSON text starts, by its path ("actions[2].control").
 class PositionIndex {
@@ -74,7 +84,7 @@ class PositionIndex {
       while (pos_ < text_.size() && text_[pos_] != '}') {
         const std::size_t key_at = pos_;
         const std::string key = string_token();
-        const std::string child = path.empty() ? key : path + "." + key;
+        const std::string child = key_path(path, key);
         // The parser keeps an object's last key of a name: so does the index.
         if (!offsets_.insert_or_assign(child + "#key", key_at).second && twice_.empty())
           twice_ = child;
@@ -116,9 +126,13 @@ class Reader {
   Reader(std::string_view text, std::string file) : index_(text), file_(std::move(file)) {}
 
   [[noreturn]] void fail(const std::string& path, const std::string& message) const {
+    throw ScenarioError(place(path) + ": " + message);
+  }
+  // "my.json:12:7: actions[2].control": where a value stands, for a message.
+  std::string place(const std::string& path) const {
     const auto [line, column] = index_.line_column(path);
-    throw ScenarioError(file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                        (path.empty() ? std::string("(top)") : path) + ": " + message);
+    return file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+           (path.empty() ? std::string("(top)") : path);
   }
   void no_key_twice() const {
     const std::string& path = index_.key_given_twice();
@@ -131,7 +145,7 @@ class Reader {
   }
 
   static std::string child(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
+    return key_path(path, key);
   }
   static std::string element(const std::string& path, std::size_t i) {
     return path + "[" + std::to_string(i) + "]";
@@ -154,9 +168,30 @@ class Reader {
     auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
   }
+  // A text of the scenario's own: a control character (but tab) would reach a terminal, a
+  // report or a window title as it is.
   std::string string(const json& j, const std::string& path) const {
+    std::string text = any_text(j, path);
+    no_control_characters(text, path);
+    return text;
+  }
+  // A text the user types, which may hold anything a keyboard gives (a line break in a memo).
+  std::string any_text(const json& j, const std::string& path) const {
     if (!j.is_string()) fail(path, "expected a text");
     return j.get<std::string>();
+  }
+  void no_control_characters(std::string_view text, const std::string& path) const {
+    std::size_t character = 0;  // counted in characters, not bytes
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if ((byte & 0xC0) != 0x80) ++character;
+      if (byte < 0x20 && byte != '\t') {
+        char code[8];
+        std::snprintf(code, sizeof code, "U+%04X", byte);
+        fail(path, "expected a text without control characters (" + std::string(code) +
+                       " is its character " + std::to_string(character) + ")");
+      }
+    }
   }
   bool boolean(const json& j, const std::string& path) const {
     if (!j.is_boolean()) fail(path, "expected true or false");
@@ -341,8 +376,11 @@ void read_site(const Reader& r, const json& j, const std::string& path, SiteSpec
     if (size != "real" && size != "small") r.fail(p, "expected \"real\" or \"small\"");
     s.real_size_pages = size == "real";
   }
-  if (const json* v = r.get(j, "saved_pages"))
-    s.saved_pages = r.string(*v, Reader::child(path, "saved_pages"));
+  if (const json* v = r.get(j, "saved_pages")) {
+    const std::string p = Reader::child(path, "saved_pages");
+    s.saved_pages = r.string(*v, p);
+    s.saved_pages_place = r.place(p);
+  }
   if (const json* v = r.get(j, "saved_only"))
     s.saved_only = r.boolean(*v, Reader::child(path, "saved_only"));
   if (const json* v = r.get(j, "latency_ms")) {
@@ -445,7 +483,7 @@ std::vector<UserAction> read_actions(const Reader& r, const json& j, const std::
         forbid_others({"form", "control", "text"});
         a.form = r.string(need("form"), Reader::child(e, "form"));
         a.control = r.string(need("control"), Reader::child(e, "control"));
-        a.text = r.string(need("text"), Reader::child(e, "text"));
+        a.text = r.any_text(need("text"), Reader::child(e, "text"));
         break;
       case K::click:
         forbid_others({"form", "control"});
@@ -582,8 +620,9 @@ bool same_settings_name(std::string_view a, std::string_view b) {
 // A text that becomes one line of a program's file: a line break would start a line of its own,
 // and the file, in GBK, would hold '?' for a character GBK lacks.
 std::string file_line(const Reader& r, const json& value, const std::string& path) {
-  const std::string text = r.string(value, path);
+  const std::string text = r.any_text(value, path);
   if (text.find_first_of("\r\n") != std::string::npos) r.fail(path, "expected a text on one line");
+  r.no_control_characters(text, path);
   if (text::gbk_to_utf8(text::utf8_to_gbk(text)) != text)
     r.fail(path, "a character the program's files (in GBK) cannot hold");
   return text;
@@ -778,6 +817,9 @@ std::optional<std::uint64_t> parse_duration_ms(std::string_view s) {
 }
 
 Scenario parse_scenario(std::string_view text, const std::string& file_name) {
+  // Editors on some systems begin a UTF-8 file with a byte order mark: the text, and every
+  // place in it, starts after it.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   // The places of values are indexed recursively: keep the nesting to what a scenario needs.
   constexpr int kMaxDepth = 32;
   int depth = 0;

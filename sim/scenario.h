@@ -63,6 +63,7 @@ struct SiteSpec {
   std::vector<CatalogPlacement> placements;
   bool real_size_pages = true;  // pages of a real site's size (about 475 KB), or small ones
   std::string saved_pages;      // a folder with "pages.map" (host path, relative to the file)
+  std::string saved_pages_place;  // "my.json:4:20: site.saved_pages", for the folder's errors
   bool saved_only = false;      // the folder alone: other addresses are not found
   std::uint32_t latency_min_ms = 300;
   std::uint32_t latency_max_ms = 1200;

@@ -198,14 +198,19 @@ std::vector<std::string> Site::load_saved_pages(const std::string& folder) {
   for (int number = 1; std::getline(map, line); ++number) {
     const std::string place = map_path.string() + ":" + std::to_string(number) + ": ";
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);  // a UTF-8 BOM
     std::istringstream fields(line);
-    std::string address, file, type;
+    std::string address, file, type, extra;
     if (!(fields >> address) || address[0] == '#') continue;
     if (!(fields >> file)) {
       throw std::runtime_error(place + "'" + address +
                                "' has no file (expected ADDRESS FILE [CONTENT-TYPE])");
     }
     if (!(fields >> type)) type = "text/html";
+    if (fields >> extra) {
+      throw std::runtime_error(place + "'" + extra +
+                               "' after the content type (expected ADDRESS FILE [CONTENT-TYPE])");
+    }
     if (catch_all_line > 0) {
       warnings.push_back(map_path.string() + ":" + std::to_string(catch_all_line) +
                          ": the catch-all '*' stands before other lines and hides them (from "

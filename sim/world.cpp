@@ -89,6 +89,7 @@ World::World(const Scenario& scenario, const WorldOptions& options)
   }
   user_ = std::make_unique<ScriptedUser>(scenario_.actions, chat_pointers);
   user_->start();
+  warn_of_what_cannot_happen();
 }
 
 World::~World() {
@@ -131,6 +132,50 @@ void World::apply_settings() {
   if (scenario_.faults.read_only_settings) platform::set_read_only(kSettingsFile, true);
 }
 
+// A scenario's keys left out are empty, not the default's: a file that names no action or no
+// chat window still runs, so say what its run cannot do rather than let it idle to its limit.
+void World::warn_of_what_cannot_happen() {
+  using Kind = UserAction::Kind;
+  const auto named = [](const std::string& name, const char* as) {
+    return text::to_lower(name) == text::to_lower(as);
+  };
+  bool starts = false;
+  bool picks_contact = false;  // an action changes the chat program or the contact
+  for (const UserAction& a : scenario_.actions) {
+    if (a.kind == Kind::click && named(a.form, "Main_f") && named(a.control, "btnRun"))
+      starts = true;
+    if (a.kind == Kind::hotkey && a.modifiers == MOD_CONTROL && a.vk == '1') starts = true;
+    if ((a.kind == Kind::type || a.kind == Kind::drop_down) && named(a.form, "Main_f") &&
+        (named(a.control, "dxeCutTo") || named(a.control, "dxeRevScrQQName"))) {
+      picks_contact = true;
+    }
+  }
+  if (!starts) {
+    warnings_.push_back(scenario_.name +
+                        ": no action starts a run (a click on Main_f.btnRun, or the hotkey "
+                        "Ctrl+1)");
+  }
+  if (picks_contact) return;
+  // The console sends to the QQ chat window whose title holds the settings' contact (letters in
+  // either case), as it finds the window.
+  char value[512] = {};
+  GetPrivateProfileStringA("RunTime", text::utf8_to_gbk("接收截图QQ昵称").c_str(), "", value,
+                           sizeof value, kSettingsFile);
+  const std::string contact = value;  // GBK
+  if (contact.empty()) return;
+  for (const auto& chat : chats_) {
+    if (chat->kind() == ChatKind::qq &&
+        text::to_lower(text::utf8_to_gbk(chat->title())).find(text::to_lower(contact)) !=
+            std::string::npos) {
+      return;
+    }
+  }
+  warnings_.push_back(scenario_.name + ": no QQ chat window for the contact \"" +
+                      text::gbk_to_utf8(contact) +
+                      "\" that the console sends its screenshots to (settings RunTime "
+                      "接收截图QQ昵称)");
+}
+
 Catalog World::build_catalog() const {
   const SiteSpec& s = scenario_.site;
   if (s.shops.empty() && s.items.empty() && s.keywords.empty() && s.placements.empty()) {
@@ -166,7 +211,9 @@ void World::set_up_site() {
     try {
       warnings_ = site_->load_saved_pages(folder.string());
     } catch (const std::exception& e) {
-      throw ScenarioError(scenario_.name + ": site.saved_pages: " + e.what());
+      const std::string place =
+          s.saved_pages_place.empty() ? scenario_.name + ": site.saved_pages" : s.saved_pages_place;
+      throw ScenarioError(place + ": " + e.what());
     }
     site_->set_saved_only(s.saved_only);
   }

@@ -66,13 +66,15 @@ class World {
   ScriptedUser& user() { return *user_; }
   const std::string& drive_folder() const { return drive_; }
   // What the scenario's files leave to doubt without making the run impossible (a saved-pages
-  // map whose catch-all line hides others), for the caller to show.
+  // map whose catch-all line hides others, no action that starts a run, no chat window of the
+  // console's contact), for the caller to show.
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   void fill_program_folder(const std::string& source);
   void apply_settings();
   Catalog build_catalog() const;
+  void warn_of_what_cannot_happen();
   void set_up_site();
 
   Scenario scenario_;

@@ -511,8 +511,10 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
   } cases[] = {
       {"--scenario place.json", "",
        "velmira: bad scenario: place.json:1:37: site.place[0].keyword: no keyword"},
-      // The site is set up after the drive is filled.
-      {"--scenario saved.json", "", "velmira: bad scenario: saved.json: site.saved_pages: "},
+      // The site is set up after the drive is filled; the folder is placed as the reader
+      // places its errors.
+      {"--scenario saved.json", "",
+       "velmira: bad scenario: saved.json:1:28: site.saved_pages: no saved-pages map "},
       {"", "VELMIRA_RESOURCES=" + (scratch / "missing").string(),
        "velmira: cannot set up the desktop: "},
   };
@@ -735,8 +737,28 @@ TEST(VelmiraCommand, CheckShowsWhatWouldRunWithoutRunning) {
     EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
   }
   EXPECT_FALSE(contains(r.out, "[00:")) << "it ran";
+  EXPECT_EQ(r.err, "") << "nothing to warn of";
   EXPECT_FALSE(fs::exists(scratch / "velmira-report"));
   EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+// Keys left out are empty, not the default's: a scenario of a time limit alone runs nothing,
+// and both the check and the run say so before it idles to its limit.
+TEST(VelmiraCommand, AScenarioThatStartsNoRunAndHasNoContactIsWarnedOf) {
+  const ScratchDir scratch;
+  std::ofstream(scratch / "idle.json") << R"({"time_limit": "60s"})";
+  const std::string warnings =
+      "velmira: idle.json: no action starts a run (a click on Main_f.btnRun, or the hotkey "
+      "Ctrl+1)\n"
+      "velmira: idle.json: no QQ chat window for the contact \"验货小组\" that the console sends "
+      "its screenshots to (settings RunTime 接收截图QQ昵称)\n";
+  const CommandResult check = velmira_command(scratch, "--check --scenario idle.json");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.err, warnings);
+  EXPECT_TRUE(contains(check.out, "velmira: the scenario can be run")) << check.out;
+  const CommandResult run = velmira_command(scratch, "--quiet --scenario idle.json");
+  EXPECT_EQ(run.status, 1) << "the time limit came first";
+  EXPECT_EQ(run.err, warnings);
 }
 
 // Every scenario file of the repository checks: those that run check as valid, the others give

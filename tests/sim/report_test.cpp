@@ -35,13 +35,15 @@ class ReportTest : public ::testing::Test {
 };
 
 TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
-  sim::World world(sim::parse_scenario(
-      R"({"description": "two lines\nof description",
-          "chat_windows": [{"kind": "qq", "name": "验货小组"},
+  sim::Scenario scenario = sim::parse_scenario(
+      R"({"chat_windows": [{"kind": "qq", "name": "验货小组"},
                            {"kind": "wangwang", "name": "掌柜", "refuses_front": true}],
           "actions": [{"at": "90s", "do": "fault", "knob": "refuse_front", "chat": 1, "on": false}],
           "faults": {"stalled_pages": ["*&s=44*"], "read_only_settings": true}})",
-      "r.json"));
+      "r.json");
+  // A file refuses a line break in a description; a scenario made in code may still have one.
+  scenario.description = "two lines\nof description";
+  sim::World world(scenario);
   // A note with a line break, sent.
   SetForegroundWindow(world.chats()[0]->window());
   ASSERT_TRUE(OpenClipboard(0));

@@ -178,8 +178,66 @@ TEST(Scenario, ABadFileIsNamedWithItsLineColumnAndKey) {
        "bad.json:1:49: settings.RunTime.货比数: expected a number from 0 to 5"},
       {"{\"desktop\":\n {\"seed\": 13666e666666666666}}",
        "bad.json:2:11: not valid JSON: number overflow"},
+      // A key with a dot is a key of its own, not a path into another object.
+      {"{\"desktop.seed\": 1, \"desktop\": {\"seed\": 2}}",
+       "bad.json:1:2: [\"desktop.seed\"]: unknown key 'desktop.seed'"},
+      {"{\"desktop\": {\"seed\": 2},\n \"desktop.seed\": 1}",
+       "bad.json:2:2: [\"desktop.seed\"]: unknown key 'desktop.seed'"},
+      {"{\"a.b\": 1, \"a.b\": 2}", "bad.json:1:12: [\"a.b\"]: given twice"},
   };
   for (const BadCase& c : cases) expect_refused(c.text, c.message);
+}
+
+// Control characters would reach a terminal, a report or a window title as they are; only what
+// the user types may hold them.
+TEST(Scenario, TextsOfTheScenarioHoldNoControlCharactersButTab) {
+  const BadCase cases[] = {
+      {R"({"description": "a\u001b[2Jb\u0000c"})",
+       "bad.json:1:17: description: expected a text without control characters (U+001B is its "
+       "character 2)"},
+      {R"({"description": "验货\r\n"})",
+       "description: expected a text without control characters (U+000D is its character 3)"},
+      {R"({"chat_windows": [{"kind": "qq", "name": "x\u0007"}]})",
+       "chat_windows[0].name: expected a text without control"},
+      {R"({"chat_windows": [{"kind": "qq", "name": "x", "title": "\u0000"}]})",
+       "chat_windows[0].title: expected a text without control"},
+      {R"({"site": {"shops": [{"name": "s\u001f"}]}})",
+       "site.shops[0].name: expected a text without control"},
+      {R"({"site": {"shops": [{"name": "s"}], "items": [{"shop": "s", "title": "\u0001"}]}})",
+       "site.items[0].title: expected a text without control"},
+      {R"({"settings": {"RunTime": {"店名": "暮云\u001b"}}})",
+       "settings.RunTime.店名: expected a text without control characters (U+001B is its "
+       "character 3)"},
+      {R"({"canned_lines": ["ok", "\u0008"]})", "canned_lines[1]: expected a text without control"},
+      {R"({"actions": [{"at": 1, "do": "drop_down", "form": "Main_f", "control": "dxeCutTo",
+            "pick": "Q\u0000Q"}]})",
+       "actions[0].pick: expected a text without control"},
+      {R"({"actions": [{"at": 1, "do": "close", "window": "\u001b"}]})",
+       "actions[0].window: expected a text without control"},
+      {R"({"faults": {"stalled_pages": ["*\n*"]}})",
+       "faults.stalled_pages[0]: expected a text without control"},
+  };
+  for (const BadCase& c : cases) expect_refused(c.text, c.message);
+  // A tab is text; what the user types may hold a line break (a memo's lines) or anything else.
+  const sim::Scenario s = sim::parse_scenario(
+      R"({"description": "a\tb", "settings": {"RunTime": {"店名": "暮云\t"}},
+          "actions": [{"at": 1, "do": "type", "form": "Main_f", "control": "memWangWangMsg",
+                       "text": "在吗\r\n拍下了\u0000"}]})",
+      "ok.json");
+  EXPECT_EQ(s.description, "a\tb");
+  EXPECT_EQ(s.actions.at(0).text, std::string("在吗\r\n拍下了\0", 18));
+}
+
+// Editors on some systems begin a UTF-8 file with a byte order mark: the file reads, is checked
+// and is placed as without it.
+TEST(Scenario, AByteOrderMarkIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  expect_refused(bom + "{\"time_limit\":\"10s\",\n\"time_limit\":\"20s\"}",
+                 "bad.json:2:1: time_limit: given twice");
+  expect_refused(bom + "{\"desktop\": {\"sede\": 1}}", "bad.json:1:14: desktop.sede: unknown key");
+  expect_refused(bom + "{\"desktop\": 1,}", "bad.json:1:15: not valid JSON");
+  EXPECT_EQ(sim::parse_scenario(bom + "{\"time_limit\": \"20s\"}", "ok.json").time_limit_ms,
+            20000u);
 }
 
 TEST(Scenario, NumbersOutOfRangeAreErrorsAndNeverWrap) {

@@ -78,9 +78,79 @@ TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
   EXPECT_NE(world.site().load({"http://www.taobao.com/"}).body.find("saved"), std::string::npos);
   world.site().load({sim::search_url("纯棉连衣裙")});
   EXPECT_EQ(world.site().served().back().kind, "not_found");
-  EXPECT_THROW(
-      sim::World(sim::parse_scenario(R"({"site": {"saved_pages": "/nowhere"}})", "s.json")),
-      sim::ScenarioError);
+  // A folder that is missing is placed as the reader places a bad value.
+  try {
+    sim::World(sim::parse_scenario("{\"site\":\n {\"saved_pages\": \"/nowhere\"}}", "dir/s.json"));
+    ADD_FAILURE() << "set up without its folder";
+  } catch (const sim::ScenarioError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "dir/s.json:2:18: site.saved_pages: no saved-pages map /nowhere/pages.map");
+  }
+}
+
+// Keys left out are empty: a scenario that starts no run, or has no chat window of the contact
+// the console sends to, is warned of.
+TEST_F(WorldTest, AScenarioThatCannotRunOrSendIsWarnedOf) {
+  const std::string no_start = "w.json: no action starts a run";
+  const std::string no_contact = "w.json: no QQ chat window for the contact \"验货小组\"";
+  const std::string qq = R"({"kind": "qq", "name": "验货小组"})";
+  const std::string run = R"({"at": "3s", "do": "click", "form": "Main_f", "control": "btnRun"})";
+  struct Case {
+    std::string chats;
+    std::string actions;
+    std::string settings;
+    std::vector<std::string> warnings;  // the beginnings of the warnings, in order
+  } cases[] = {
+      {"", "", "", {no_start, no_contact}},
+      {qq, run, "", {}},
+      // Names as the user finds forms and controls; the hotkey, and only Ctrl+1.
+      {qq, R"({"at": 1, "do": "click", "form": "main_F", "control": "BTNRUN"})", "", {}},
+      {qq, R"({"at": 1, "do": "hotkey", "keys": "Ctrl+1"})", "", {}},
+      {qq,
+       R"({"at": 1, "do": "hotkey", "keys": "Ctrl+2"}, {"at": 2, "do": "click",
+              "form": "Main_f", "control": "btnStop"})",
+       "",
+       {no_start}},
+      // The console finds the window whose title holds the contact, of the chat program it
+      // sends to (QQ unless the user picks another).
+      {R"({"kind": "yy", "name": "验货小组"}, {"kind": "wangwang", "name": "验货小组"})",
+       run,
+       "",
+       {no_contact}},
+      {R"({"kind": "qq", "name": "x", "title": "与验货小组聊天中", "open": false})", run, "", {}},
+      {qq,
+       run,
+       R"("接收截图QQ昵称": "小美")",
+       {"w.json: no QQ chat window for the contact \"小美\" that the console sends its "
+        "screenshots to (settings RunTime 接收截图QQ昵称)"}},
+      {R"({"kind": "qq", "name": "Team A"})", run, R"("接收截图QQ昵称": "team a")", {}},
+      // The console refuses to run without a contact: nothing to look for.
+      {"", run, R"("接收截图QQ昵称": "")", {}},
+      // The user picks the program or the contact: the run decides.
+      {"",
+       run + R"(, {"at": 1, "do": "type", "form": "Main_f", "control": "dxeRevScrQQName",
+                    "text": "小美"})",
+       "",
+       {}},
+      {"",
+       run + R"(, {"at": 1, "do": "drop_down", "form": "Main_f", "control": "dxeCutTo",
+                    "pick": "YY"})",
+       "",
+       {}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = R"({"chat_windows": [)" + c.chats + R"(], "actions": [)" + c.actions +
+                             R"(], "settings": {"RunTime": {)" + c.settings + "}}}";
+    SCOPED_TRACE(text);
+    std::vector<std::string> warnings;
+    {
+      sim::World world(scenario(text));
+      warnings = world.warnings();
+    }
+    ASSERT_EQ(warnings.size(), c.warnings.size());
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+      EXPECT_EQ(warnings[i].rfind(c.warnings[i], 0), 0u) << warnings[i];
+  }
 }
 
 TEST_F(WorldTest, ASavedPagesMapsWarningsReachTheCaller) {
@@ -88,8 +158,10 @@ TEST_F(WorldTest, ASavedPagesMapsWarningsReachTheCaller) {
   fs::create_directories(scratch / "saved");
   std::ofstream(scratch / "saved" / "pages.map") << "* home.html\nhttp://www.taobao.com/ home.html\n";
   std::ofstream(scratch / "saved" / "home.html") << "<html><title>淘宝网</title></html>";
-  sim::World world(sim::parse_scenario(R"({"site": {"saved_pages": "saved"}})",
-                                       (scratch / "s.json").string()));
+  sim::World world(sim::parse_scenario(
+      R"({"site": {"saved_pages": "saved"}, "chat_windows": [{"kind": "qq", "name": "验货小组"}],
+          "actions": [{"at": "3s", "do": "click", "form": "Main_f", "control": "btnRun"}]})",
+      (scratch / "s.json").string()));
   ASSERT_EQ(world.warnings().size(), 1u);
   EXPECT_NE(world.warnings()[0].find("pages.map:1: the catch-all '*'"), std::string::npos);
 }
