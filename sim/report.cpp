@@ -224,23 +224,65 @@ std::vector<std::string> fault_lines(const FaultSpec& f) {
   return out;
 }
 
+namespace {
+
+// A control character (C0 or DEL) as the line files show it: "\r", "\n", "\t" or "\x1b"; false
+// for any other character, which the caller writes as it is.
+bool append_escaped_control(std::string& out, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte != 0x7f) return false;
+  switch (c) {
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default: {
+      static const char* const kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return true;
+}
+
+// The page with every control character shown as the line files show it, but line feeds and tabs
+// (the page's own lines, a note's lines): a typed text may hold any of them, and a raw one would
+// make the page ill-formed.
+std::string with_controls_shown(const std::string& page) {
+  std::string out;
+  out.reserve(page.size());
+  for (const char c : page) {
+    if (c == '\n' || c == '\t' || !append_escaped_control(out, c)) out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string escape_line(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (!append_escaped_control(out, c)) {
+      out += c;
     }
+  }
+  return out;
+}
+
+std::string escape_controls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (!append_escaped_control(out, c)) out += c;
   }
   return out;
 }
@@ -614,7 +656,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
     html << "</td></tr>\n";
   }
   html << "</table>\n</body>\n</html>\n";
-  w.file(root / "index.html", html.str());
+  w.file(root / "index.html", with_controls_shown(html.str()));
   return error.empty();
 }
 

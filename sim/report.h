@@ -37,8 +37,12 @@ struct ReportInput {
 };
 
 // A text on one line of a line-per-entry file: a backslash becomes "\\", a carriage return
-// "\r" and a line feed "\n".
+// "\r", a line feed "\n", a tab "\t" and any other control character (C0 or DEL) "\x" and its
+// two hex digits ("\x1b", "\x00").
 std::string escape_line(std::string_view text);
+// A text's control characters as escape_line writes them, its backslashes as they are: a
+// message on a terminal that a text's escape sequence must not reach.
+std::string escape_controls(std::string_view text);
 
 // The faults of a scenario, one a line ("pages "*&s=44*": loads never complete"); empty for none.
 std::vector<std::string> fault_lines(const FaultSpec& faults);
