@@ -141,7 +141,7 @@ class Terminal {
   }
   // Writes `text` to standard output at once. False when standard output cannot be written for
   // another reason than a closed pipe (which only stops the run): then the run stops, the reason
-  // is told on standard error, and nothing more is written there.
+  // is told on standard error, and nothing more is written to standard output.
   bool write_output(const std::string& text) {
     if (!output_error_.empty()) return false;
     errno = 0;
