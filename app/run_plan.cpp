@@ -94,23 +94,26 @@ std::string action_line(const sim::UserAction& a, const sim::Scenario& scenario)
 
 }  // namespace
 
+// Each line of the listing shows its texts (the scenario's, the site's) as the report's line files
+// do, so that a control character in them neither reaches the terminal nor breaks the line.
 std::string describe_run(sim::World& world) {
   const sim::Scenario& s = world.scenario();
   std::string out = "scenario " + s.name;
   if (!s.description.empty()) out += ": " + s.description;
+  out = sim::escape_line(out);
   out += "\n  seed " + std::to_string(world.seed()) + ", start " +
          text::format_date_time(s.desktop.start) + ", screen " +
          std::to_string(s.desktop.screen_width) + "x" + std::to_string(s.desktop.screen_height) +
-         "\n  " + search_line(world.site().catalog()) + "\n  chat windows:";
+         "\n  " + sim::escape_line(search_line(world.site().catalog())) + "\n  chat windows:";
   if (world.chats().empty()) out += " none";
-  for (const auto& chat : world.chats()) out += "\n    " + chat_line(*chat);
+  for (const auto& chat : world.chats()) out += "\n    " + sim::escape_line(chat_line(*chat));
   out += "\n  actions:";
   if (s.actions.empty()) out += " none";
-  for (const sim::UserAction& a : s.actions) out += "\n    " + action_line(a, s);
+  for (const sim::UserAction& a : s.actions) out += "\n    " + sim::escape_line(action_line(a, s));
   const std::vector<std::string> faults = sim::fault_lines(s.faults);
   out += "\n  faults:";
   if (faults.empty()) out += " none";
-  for (const std::string& f : faults) out += "\n    " + f;
+  for (const std::string& f : faults) out += "\n    " + sim::escape_line(f);
   out += "\n  time limit " + sim::format_virtual_ms(s.time_limit_ms) + "\n";
   return out;
 }

@@ -147,30 +147,29 @@ RunResult Runner::run() {
     VelmiraMain();
   } catch (const platform::LoopFailure& e) {
     detach();
-    if (result_.outcome != RunResult::Outcome::interrupted) {
+    if (result_.outcome != RunResult::Outcome::interrupted)
       result_.outcome = RunResult::Outcome::time_limit;
-      result_.end_ms = platform::now_ms();
-    }
     finished_ = true;
     result_.failure = e.what();
   }
   if (!finished_) {
     finished_ = true;
     result_.outcome = RunResult::Outcome::ended;
-    result_.end_ms = platform::now_ms();
   }
+  // The run stopped after the last event its loop handled, which may come after the one that
+  // decided the outcome: nothing it gathered is later than this.
+  result_.end_ms = platform::now_ms();
   SetProgramLoopEndHandler(nullptr);
   platform::set_clock_listener(nullptr);
   platform::set_time_limit_ms(0);
   return result_;
 }
 
-// Ends the run with this outcome at this moment; the program's loop ends.
+// Ends the run with this outcome; the program's loop ends after the events it is handling.
 void Runner::finish(RunResult::Outcome outcome) {
   if (finished_) return;
   finished_ = true;
   result_.outcome = outcome;
-  result_.end_ms = platform::now_ms();
   vcl::Application->Terminate();
 }
 

@@ -33,7 +33,7 @@ struct RunResult {
   // interrupted: request_stop() came first (the command's SIGINT or SIGTERM).
   enum class Outcome { completed, time_limit, ended, interrupted };
   Outcome outcome = Outcome::time_limit;
-  std::uint64_t end_ms = 0;
+  std::uint64_t end_ms = 0;  // the virtual clock when the run stopped, after its last event
   std::string failure;  // why the loop stopped early (its trace), when it did
 };
 

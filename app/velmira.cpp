@@ -9,6 +9,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,27 +28,59 @@ constexpr int kExitTimeLimit = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitReportNotWritten = 3;
 constexpr int kExitUnexpected = 4;
+constexpr int kExitOutputFailed = 5;
 
 // ---- Signals: a handler only flags; the run stops at its next event ----------------------------
 
-volatile std::sig_atomic_t g_stop_signal = 0;
+// What stopped the run first: the signal's number (SIGPIPE for a standard output whose reader has
+// gone), kStopOutputFailed, or 0 while nothing has.
+constexpr int kStopOutputFailed = -1;
+volatile std::sig_atomic_t g_stop_cause = 0;
+// Set by the first SIGINT, SIGTERM or SIGHUP taken.
+volatile std::sig_atomic_t g_signal_taken = 0;
 std::atomic<Runner*> g_runner{nullptr};
 static_assert(std::atomic<Runner*>::is_always_lock_free);
 
-extern "C" void on_stop_signal(int signal) {
-  if (g_stop_signal == 0) g_stop_signal = signal;
+// Asks the run to stop at its next event, remembering the first cause. Signal-safe.
+void stop_run(int cause) {
+  if (g_stop_cause == 0) g_stop_cause = cause;
   if (Runner* runner = g_runner.load()) runner->request_stop();
 }
 
-// The first SIGINT, SIGTERM or SIGHUP (the terminal closed) asks the run to stop; the handler
-// then falls back to the default, so a second one ends a run that does not stop at once. One
-// that the command was started with ignored (nohup, a background job) stays ignored. A
-// standard output whose reader has gone (`velmira | head -1`) raises no SIGPIPE that would end
-// the command on the spot: the failed write stops the run as a signal does.
+// Ends the process by `signal` itself, as its default action does, so that the shell sees the
+// command killed by it. Signal-safe.
+[[noreturn]] void end_by_signal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signal);
+  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+// A second signal, of whichever kind, ends the command at once: the user wants out now.
+extern "C" void on_stop_signal(int signal) {
+  if (g_signal_taken != 0) end_by_signal(signal);
+  g_signal_taken = 1;
+  stop_run(signal);
+}
+
+// The first SIGINT, SIGTERM or SIGHUP (the terminal closed) asks the run to stop; its handler
+// then falls back to the default, and a later one of another kind ends the command from the
+// handler, so a second signal ends a run that does not stop at once. One that the command was
+// started with ignored (nohup, a background job) stays ignored. A standard output whose reader
+// has gone (`velmira | head -1`) raises no SIGPIPE that would end the command on the spot: the
+// failed write stops the run as a signal does.
 void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
+  // One handler at a time: a second signal waits for the first's flag and then ends the command.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
   action.sa_flags = SA_RESTART | SA_RESETHAND;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction before {};
@@ -61,7 +94,9 @@ void catch_stop_signals() {
 
 // The run log on standard output, one flushed line each; on a terminal, a one-line progress
 // display on standard error, cut to the terminal's width and cleared before anything else is
-// written.
+// written. Texts of the scenario and the pages are printed with their control characters
+// escaped, so none reaches the terminal. A standard output that cannot be written for another
+// reason than a closed pipe stops the run; the messages then go to standard error.
 class Terminal {
  public:
   explicit Terminal(bool quiet) : quiet_(quiet), tty_(!quiet && isatty(STDERR_FILENO)) {}
@@ -69,8 +104,7 @@ class Terminal {
   void line(const sim::LogEntry& e) {
     if (quiet_) return;
     clear_progress();
-    std::printf("[%s] %s\n", sim::format_virtual_ms(e.at_ms).c_str(), e.text.c_str());
-    flush(stdout);
+    write_output("[" + sim::format_virtual_ms(e.at_ms) + "] " + sim::escape_line(e.text) + "\n");
     ++lines_;
   }
   void progress(std::uint64_t now_ms, Runner& runner) {
@@ -96,18 +130,38 @@ class Terminal {
     if (shown_) std::fputs("\r\033[K", stderr);
     shown_ = false;
   }
-  // "velmira: ..." on standard output, or on standard error for a fault.
+  // "velmira: ..." on standard output, or on standard error for a fault (and once standard
+  // output has failed).
   void say(const std::string& message, bool fault = false) {
     clear_progress();
-    std::FILE* stream = fault ? stderr : stdout;
-    std::fprintf(stream, "velmira: %s\n", message.c_str());
-    flush(stream);
+    const std::string text = "velmira: " + sim::escape_controls(message) + "\n";
+    if (!fault && write_output(text)) return;
+    std::fputs(text.c_str(), stderr);
+    if (std::fflush(stderr) != 0 && errno == EPIPE) stop_run(SIGPIPE);
   }
+  // Writes `text` to standard output at once. False when standard output cannot be written for
+  // another reason than a closed pipe (which only stops the run): then the run stops, the reason
+  // is told on standard error, and nothing more is written to standard output.
+  bool write_output(const std::string& text) {
+    if (!output_error_.empty()) return false;
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    const int error = errno;
+    std::clearerr(stdout);
+    if (error == EPIPE) {
+      stop_run(SIGPIPE);
+      return true;
+    }
+    output_error_ = error != 0 ? std::strerror(error) : "the system gave no reason";
+    stop_run(kStopOutputFailed);
+    say("standard output could not be written: " + output_error_, true);
+    return false;
+  }
+  // Why standard output could not be written, or empty.
+  const std::string& output_error() const { return output_error_; }
 
  private:
-  static void flush(std::FILE* stream) {
-    if (std::fflush(stream) != 0 && errno == EPIPE) on_stop_signal(SIGPIPE);
-  }
   static int columns() {
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 3) return size.ws_col;
@@ -118,6 +172,7 @@ class Terminal {
   bool tty_;
   int lines_ = 0;
   bool shown_ = false;
+  std::string output_error_;
 };
 
 // ---- Command line -----------------------------------------------------------------------------
@@ -180,8 +235,9 @@ int run_command(int argc, char** argv) {
       "Exit status: 0 the run completed, 1 the time limit came first (or the program was closed "
       "first),\n"
       "2 a bad command line, scenario or report folder, 3 the report could not be written,\n"
-      "4 an unexpected error, 130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP; the report so far\n"
-      "is written), 141 standard output closed (as interrupted).",
+      "4 an unexpected error, 5 standard output could not be written (as interrupted),\n"
+      "130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP; the report so far is written; a second\n"
+      "signal ends the command at once), 141 standard output closed (as interrupted).",
       "velmira"};
   cli.footer(
       "Examples:\n"
@@ -225,13 +281,12 @@ int run_command(int argc, char** argv) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : kExitBadInput;
   }
+  Terminal terminal(quiet);
   if (print_default) {
-    std::fputs(sim::default_scenario_text().c_str(), stdout);
-    std::fputs("\n", stdout);
-    return kExitCompleted;
+    const bool written = terminal.write_output(sim::default_scenario_text() + "\n");
+    return written ? kExitCompleted : kExitOutputFailed;
   }
 
-  Terminal terminal(quiet);
   RunOptions options;
   if (*seed_option) options.seed = std::stoull(seed_text);
   options.realtime = realtime;
@@ -251,9 +306,9 @@ int run_command(int argc, char** argv) {
   }
   for (const std::string& warning : runner->world().warnings()) terminal.say(warning, true);
   if (check) {
-    std::fputs(describe_run(runner->world()).c_str(), stdout);
+    terminal.write_output(describe_run(runner->world()));
     terminal.say("the scenario can be run");
-    return kExitCompleted;
+    return terminal.output_error().empty() ? kExitCompleted : kExitOutputFailed;
   }
 
   sim::ReportFolder report_folder(out_dir);
@@ -267,7 +322,7 @@ int run_command(int argc, char** argv) {
   }
   // A signal that came during the setup stops the run at its start.
   g_runner.store(runner.get());
-  if (g_stop_signal != 0) runner->request_stop();
+  if (g_stop_cause != 0) runner->request_stop();
   progress_runner = runner.get();
   const RunResult result = runner->run();
   g_runner.store(nullptr);
@@ -291,8 +346,12 @@ int run_command(int argc, char** argv) {
     terminal.say("the report could not be written: " + error, true);
   }
   runner.reset();
-  if (result.outcome == RunResult::Outcome::interrupted)
-    return 128 + (g_stop_signal != 0 ? g_stop_signal : SIGINT);
+  // A signal or a closed pipe that stopped the run first gives its status; a standard output that
+  // could not be written, even after the run, makes it no success.
+  const bool interrupted = result.outcome == RunResult::Outcome::interrupted;
+  if (interrupted && g_stop_cause > 0) return 128 + g_stop_cause;
+  if (!terminal.output_error().empty()) return kExitOutputFailed;
+  if (interrupted) return 128 + SIGINT;
   if (!written) return kExitReportNotWritten;
   return result.outcome == RunResult::Outcome::completed ? kExitCompleted : kExitTimeLimit;
 }

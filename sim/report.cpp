@@ -674,7 +674,7 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   write_problems(html, input, gathered);
   write_gallery(html, std::move(chats.gallery));
   write_files_and_timeline(html, timeline, chats.chat_index);
-  w.file(root / "index.html", html.str());
+  w.file(root / "index.html", with_controls_shown(html.str()));
   return error.empty();
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -526,17 +527,24 @@ TEST(VelmiraCommand, ASetupThatFailsLeavesNoTemporaryDrive) {
   }
 }
 
+// How a child process ended: its exit status, or the signal that killed it.
+struct ChildEnd {
+  int status = -1;  // -1: it did not exit by itself
+  int killed_by = 0;
+};
+
 // A child `velmira --realtime --out DIR`, started with SIGHUP ignored or not (as nohup starts
-// it), that is sent the signals once its first log line came through a pipe. Its exit status, or
-// -1 when it did not stop. Real waiting, bounded.
-int status_after_signals(const ScratchDir& scratch, std::initializer_list<int> signals,
-                         bool hangup_ignored = false) {
+// it), that is sent the signals once its first log line came through a pipe: each after the one
+// before has been taken, or all while it is stopped, so that they come together whatever the
+// machine's load. How it ended (status -1 when it did not stop). Real waiting, bounded.
+ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int> signals,
+                           bool hangup_ignored = false, bool at_once = false) {
   const std::string tmp = command_temporary_folder(scratch).string();
   const std::string report = (scratch / "report").string();
   int out[2];
-  if (pipe(out) != 0) return -1;
+  if (pipe(out) != 0) return {};
   const pid_t child = fork();
-  if (child < 0) return -1;
+  if (child < 0) return {};
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
@@ -563,8 +571,14 @@ int status_after_signals(const ScratchDir& scratch, std::initializer_list<int> s
     seen.append(buf, static_cast<std::size_t>(n));
   }
   EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
+  if (at_once) {
+    int stopped = 0;
+    kill(child, SIGSTOP);
+    waitpid(child, &stopped, WUNTRACED);
+  }
   for (const int signal : signals) {
     kill(child, signal);
+    if (at_once) continue;
     // Until it has taken the signal (and would stop on its first).
     const auto taken = Clock::now() + std::chrono::milliseconds(200);
     while (Clock::now() < taken) {
@@ -573,6 +587,7 @@ int status_after_signals(const ScratchDir& scratch, std::initializer_list<int> s
       if (poll(&p, 1, 20) > 0 && read(out[0], buf, sizeof buf) <= 0) break;  // it has ended
     }
   }
+  if (at_once) kill(child, SIGCONT);
 
   int status = 0;
   pid_t done = 0;
@@ -585,9 +600,10 @@ int status_after_signals(const ScratchDir& scratch, std::initializer_list<int> s
   if (done == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    return -1;
+    return {};
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFSIGNALED(status)) return {-1, WTERMSIG(status)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0};
 }
 
 // SIGINT, SIGTERM or SIGHUP stops the run with a report marked interrupted and no temporary drive
@@ -596,14 +612,28 @@ TEST(VelmiraCommand, ASignalStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     const ScratchDir scratch;
-    EXPECT_EQ(status_after_signals(scratch, {signal}), 128 + signal);
+    EXPECT_EQ(end_after_signals(scratch, {signal}).status, 128 + signal);
     EXPECT_TRUE(contains(read_host(scratch / "report/index.html"), "interrupted"));
     EXPECT_TRUE(fs::is_regular_file(scratch / "report" / sim::kReportMarkerName));
     EXPECT_FALSE(drive_left_behind(scratch));
   }
   const ScratchDir scratch;
-  EXPECT_EQ(status_after_signals(scratch, {SIGHUP, SIGTERM}, true), 128 + SIGTERM);
+  EXPECT_EQ(end_after_signals(scratch, {SIGHUP, SIGTERM}, true).status, 128 + SIGTERM);
   EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+// A second signal of another kind than the first ends the command at once, killed by it, as a
+// second one of the same kind does: no report is written.
+TEST(VelmiraCommand, ASecondSignalOfAnotherKindEndsTheCommandAtOnce) {
+  for (const auto& [first, second] : {std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGHUP}}) {
+    SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
+    const ScratchDir scratch;
+    const ChildEnd end = end_after_signals(scratch, {first, second}, false, true);
+    EXPECT_EQ(end.status, -1) << "it exited by itself";
+    // Both are pending when the child goes on: either may be taken first.
+    EXPECT_TRUE(end.killed_by == first || end.killed_by == second) << strsignal(end.killed_by);
+    EXPECT_FALSE(fs::exists(scratch / "report/index.html"));
+  }
 }
 
 // A standard output whose reader has gone (`velmira | head -1`): the run stops as on a signal,
@@ -632,6 +662,40 @@ TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
   EXPECT_TRUE(contains(read_host(scratch / "report/index.html"), "interrupted"));
   EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+// A standard output that cannot be written (a full disk: /dev/full fails every write with ENOSPC)
+// is no success: a run stops as on an interrupt and writes its report, one that completed before
+// the failure keeps its outcome, and the reason and the outcome go to standard error.
+TEST(VelmiraCommand, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
+  const struct {
+    std::string args;
+    std::string badge;  // empty: no report
+  } cases[] = {
+      {"--out report", "<span class=\"badge stop\">interrupted</span>at virtual time 00:00:00.000"},
+      // Nothing is written before the outcome line, and the run has completed by then.
+      {"--quiet --out report", "<span class=\"badge ok\">completed</span>"},
+      {"--check", ""},
+      {"--print-default-scenario", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ScratchDir scratch;
+    const fs::path err = scratch / "velmira-stderr.txt";
+    const std::string cmd = "cd '" + scratch.path().string() + "' && env TMPDIR='" +
+                            command_temporary_folder(scratch).string() + "' " + VELMIRA_EXE + " " +
+                            c.args + " >/dev/full 2>'" + err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 5);
+    const std::string said = read_host(err);
+    EXPECT_TRUE(contains(said, "velmira: standard output could not be written: No space left on device\n"))
+        << said;
+    if (c.badge.empty()) continue;
+    EXPECT_TRUE(contains(said, "velmira: report: ")) << said;
+    EXPECT_TRUE(contains(read_host(scratch / "report/index.html"), c.badge));
+    EXPECT_FALSE(drive_left_behind(scratch));
+  }
 }
 
 // On a terminal 50 columns wide the progress line fits in 47 (with room for the "^C" the terminal
@@ -759,6 +823,48 @@ TEST(VelmiraCommand, AScenarioThatStartsNoRunAndHasNoContactIsWarnedOf) {
   const CommandResult run = velmira_command(scratch, "--quiet --scenario idle.json");
   EXPECT_EQ(run.status, 1) << "the time limit came first";
   EXPECT_EQ(run.err, warnings);
+}
+
+// A typed text may hold control characters (a line break typed into a memo): the listing of
+// --check and the streamed run log show them escaped as the report's line files do, so no
+// escape sequence reaches the terminal and nothing is cut at a NUL.
+TEST(VelmiraCommand, ControlCharactersOfTypedTextsAreShownEscaped) {
+  const ScratchDir scratch;
+  // The contact typed with an escape sequence and a NUL: Run finds no chat window of that name
+  // and logs it.
+  std::ofstream(scratch / "typed.json") << R"({
+    "chat_windows": [ { "kind": "qq", "name": "验货小组" } ],
+    "actions": [
+      { "at": "2s", "do": "type", "form": "Main_f", "control": "dxeRevScrQQName", "text": "验\u001b[2J组\u0000c\\d" },
+      { "at": "2500ms", "do": "type", "form": "Main_f", "control": "dxeMainItemPageHeader", "text": "行一\r\n行二" },
+      { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" }
+    ],
+    "time_limit": "8s"
+  })";
+  const auto raw_control = [](const std::string& bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return (byte < 0x20 && c != '\n') || byte == 0x7f;
+    });
+  };
+  const CommandResult check = velmira_command(scratch, "--check --scenario typed.json");
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_FALSE(raw_control(check.out)) << check.out;
+  EXPECT_TRUE(contains(check.out, "\n    00:00:02.000 type \"验\\x1b[2J组\\x00c\\\\d\" into Main_f.dxeRevScrQQName\n"))
+      << check.out;
+  EXPECT_TRUE(contains(check.out, "\n    00:00:02.500 type \"行一\\r\\n行二\" into Main_f.dxeMainItemPageHeader\n"))
+      << check.out;
+
+  const CommandResult run = velmira_command(scratch, "--scenario typed.json --out report");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_FALSE(raw_control(run.out)) << run.out;
+  EXPECT_TRUE(contains(run.out, "昵称=验\\x1b[2J组\\x00c\\\\d 的QQ")) << run.out;
+  // The streamed line is the run log file's line.
+  const std::string logged = read_host(scratch / "report/run_log.txt");
+  const std::size_t at = logged.find("昵称=验");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = logged.rfind('\n', at) + 1;
+  EXPECT_TRUE(contains(run.out, logged.substr(from, logged.find('\n', at) + 1 - from)));
 }
 
 // Every scenario file of the repository checks: those that run check as valid, the others give

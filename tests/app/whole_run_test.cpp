@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/runner.h"
+#include "platform/queue.h"
 #include "run_checks.h"
 #include "sim/site.h"
 #include "tests/support/scratch_dir.h"
@@ -180,6 +181,41 @@ TEST(WholeRun, ATimeLimitBeforeTheEndIsReportedAsSuch) {
   const RunResult result = runner.run();
   EXPECT_EQ(result.outcome, RunResult::Outcome::time_limit);
   EXPECT_EQ(result.end_ms, 120000u);
+}
+
+// The outcome's time is when the run stopped, after the last event it handled: a screenshot
+// under way at the time limit or at a stop request goes on past it, and no entry of the report
+// is later than the time it states.
+TEST(WholeRun, NoEntryOfTheReportIsLaterThanTheOutcomesTime) {
+  const struct {
+    const char* name;
+    bool stop_requested;
+    RunResult::Outcome outcome;
+  } cases[] = {
+      {"TimeLimit", false, RunResult::Outcome::time_limit},
+      {"StopRequest", true, RunResult::Outcome::interrupted},
+  };
+  constexpr std::uint64_t kAtMs = 30000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = sim::default_scenario_text();
+    text.replace(text.find("\"60:00\""), 7, c.stop_requested ? "\"60:00\"" : "\"30s\"");
+    Runner runner(sim::parse_scenario(text, "c.json"));
+    if (c.stop_requested)
+      platform::schedule(kAtMs, [&runner] { runner.request_stop(); }, "test: Ctrl+C");
+    const RunResult result = runner.run();
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_GE(result.end_ms, kAtMs);
+    const ScratchDir scratch;
+    std::string error;
+    ASSERT_TRUE(runner.write_report((scratch / "r").string(), error)) << error;
+    const std::string timeline = read_host(scratch / "r" / "timeline.txt");
+    const std::string last_time = timeline.substr(timeline.rfind("\n[", timeline.size() - 2) + 1, 13);
+    const std::string end_time = "[" + sim::format_virtual_ms(result.end_ms);
+    EXPECT_LE(last_time, end_time) << "the outcome's time is earlier than the report's last entry";
+    EXPECT_NE(read_host(scratch / "r" / "index.html").find("</span>at virtual time " + end_time.substr(1)),
+              std::string::npos);
+  }
 }
 
 // The command itself: exit status and message for bad scenarios and command lines.

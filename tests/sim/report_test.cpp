@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/clipboard.h"
@@ -16,17 +17,24 @@
 
 namespace {
 
-TEST(ReportLines, LineBreaksAndBackslashesAreEscapedAlike) {
+TEST(ReportLines, LineBreaksBackslashesAndControlCharactersAreEscapedAlike) {
+  using namespace std::string_literals;
   const struct {
-    std::string text, line;
+    std::string text, line, message;  // as a line file and a terminal message show it
   } cases[] = {
-      {"plain 文字", "plain 文字"},
-      {"a\r\nb", "a\\r\\nb"},
-      {"C:\\Velmira\\n", "C:\\\\Velmira\\\\n"},
-      {"\n", "\\n"},
-      {"", ""},
+      {"plain 文字", "plain 文字", "plain 文字"},
+      {"a\r\nb", "a\\r\\nb", "a\\r\\nb"},
+      {"C:\\Velmira\\n", "C:\\\\Velmira\\\\n", "C:\\Velmira\\n"},
+      {"\n", "\\n", "\\n"},
+      {"", "", ""},
+      // An escape sequence, and a NUL that cuts nothing after it.
+      {"a\x1b[2Jb\0c"s, "a\\x1b[2Jb\\x00c", "a\\x1b[2Jb\\x00c"},
+      {"\t\x01\x1f\x7f 行", "\\t\\x01\\x1f\\x7f 行", "\\t\\x01\\x1f\\x7f 行"},
   };
-  for (const auto& c : cases) EXPECT_EQ(sim::escape_line(c.text), c.line) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(sim::escape_line(c.text), c.line) << c.line;
+    EXPECT_EQ(sim::escape_controls(c.text), c.message) << c.line;
+  }
 }
 
 class ReportTest : public ::testing::Test {
@@ -123,6 +131,32 @@ TEST_F(ReportTest, AnInterruptedRunShowsItsProblemsFoldedAndWhereItStoodStill) {
   EXPECT_NE(timeline.find("第一行\\r\\n第二行"), std::string::npos);
   EXPECT_NE(read_host(scratch / "r" / "chats" / "1-qq" / "transcript.txt")
                 .find("] sent: 第一行\\r\\n第二行\n"),
+            std::string::npos);
+}
+
+// A typed text may hold any control character: no file of the report holds one raw, and
+// index.html keeps only line feeds, as a note's lines.
+TEST_F(ReportTest, ControlCharactersOfATextReachNoFileRaw) {
+  using namespace std::string_literals;
+  sim::World world(sim::parse_scenario("{}", "c.json"));
+  sim::ReportInput input;
+  input.run_log = {{1000, "a\x1b[2Jb\0c\r\nd\x7f"s}};
+  input.outcome = "completed";
+  const ScratchDir scratch;
+  std::string error;
+  ASSERT_TRUE(sim::write_report((scratch / "r").string(), world, input, error)) << error;
+  const auto raw_control = [](const std::string& bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return (byte < 0x20 && c != '\n') || byte == 0x7f;
+    });
+  };
+  for (const char* file : {"index.html", "run_log.txt", "timeline.txt"})
+    EXPECT_FALSE(raw_control(read_host(scratch / "r" / file))) << file;
+  EXPECT_NE(read_host(scratch / "r" / "run_log.txt").find("[00:00:01.000] a\\x1b[2Jb\\x00c\\r\\nd\\x7f\n"),
+            std::string::npos);
+  EXPECT_NE(report_section(read_host(scratch / "r" / "index.html"), "timeline")
+                .find("<span class=\"note\">a\\x1b[2Jb\\x00c\\r\nd\\x7f</span>"),
             std::string::npos);
 }
 
