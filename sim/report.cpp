@@ -182,12 +182,15 @@ std::string readable_address(std::string_view url) {
   return text::is_valid_utf8(out) ? out : std::string(url);
 }
 
-// How a load ended as the browser saw it: loaded, failed, stalled, not found or not HTML.
+// How a load ended as the browser saw it: loaded, failed, stalled, replaced (by a newer
+// navigation before it completed), not found or not HTML; or a frame not loaded, and why.
 std::string load_end(const ServedPage& page, const FaultSpec& faults) {
+  if (!page.not_loaded.empty()) return "not loaded: " + page.not_loaded;
   if (!page.ok) return "failed";
   for (const std::string& pattern : faults.stalled_pages) {
     if (address_matches(pattern, page.url)) return "stalled";
   }
+  if (page.replaced) return "replaced";
   if (page.kind == "not_found" || page.kind == "no_site") return "not found";
   if (!web::is_html_type(page.content_type)) return "not HTML";
   return "loaded";
@@ -311,7 +314,7 @@ Gathered gather_entries(World& world, const ReportInput& input) {
     const std::string how = load_end(p, sc.faults);
     ++load_ends[how];
     loads.push_back({p.at_ms, "page load",
-                     how + ": " + readable_address(p.url) + (p.kind == "frame" ? " (frame)" : ""), {},
+                     how + ": " + readable_address(p.url) + (p.frame ? " (frame)" : ""), {},
                      how == "loaded" ? "load" : "load bad"});
   }
   return {std::move(run_log), std::move(cut_log), std::move(voices),   std::move(actions),

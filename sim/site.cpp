@@ -10,6 +10,9 @@
 
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "platform/web/browser.h"
+#include "platform/web/document.h"
+#include "platform/web/url.h"
 #include "sim/report_text.h"
 #include "sim/site_url.h"
 
@@ -180,6 +183,23 @@ void Site::opened_outside(const std::string& url) {
   outside_.push_back(OutsideOpen{platform::now_ms(), url});
 }
 
+void Site::frame_not_loaded(const web::PageRequest& request, web::FrameSkip why) {
+  ServedPage page{platform::now_ms(), request.url, "not_loaded"};
+  page.frame = request.frame;
+  page.not_loaded = why == web::FrameSkip::frames_itself ? "frames itself" : "nested too deep";
+  served_.push_back(std::move(page));
+}
+
+void Site::load_replaced(std::uint64_t answer_id) {
+  // The load dropped is nearly always one of the last answered.
+  for (auto it = served_.rbegin(); it != served_.rend(); ++it) {
+    if (it->answer_id == answer_id) {
+      it->replaced = true;
+      return;
+    }
+  }
+}
+
 void Site::add_fault(FaultRule rule) { faults_.push_back(std::move(rule)); }
 
 void Site::add_saved_page(std::string address, std::string body, std::string content_type) {
@@ -194,6 +214,8 @@ std::vector<std::string> Site::load_saved_pages(const std::string& folder) {
   if (!map) throw std::runtime_error("no saved-pages map " + map_path.string());
   std::vector<std::string> warnings;
   int catch_all_line = 0;  // the first line whose address matches every address
+  const std::size_t first_page = saved_.size();
+  std::vector<std::pair<int, std::string>> page_lines;  // line number and file of each page
   std::string line;
   for (int number = 1; std::getline(map, line); ++number) {
     const std::string place = map_path.string() + ":" + std::to_string(number) + ": ";
@@ -228,8 +250,38 @@ std::vector<std::string> Site::load_saved_pages(const std::string& folder) {
     std::ostringstream body;
     body << in.rdbuf();
     add_saved_page(address, body.str(), type);
+    page_lines.emplace_back(number, file);
   }
+  for (std::string& w : self_framing_warnings(map_path.string(), first_page, page_lines))
+    warnings.push_back(std::move(w));
   return warnings;
+}
+
+std::vector<std::string> Site::self_framing_warnings(
+    const std::string& map, std::size_t first, const std::vector<std::pair<int, std::string>>& lines) const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < lines.size() && first + i < saved_.size(); ++i) {
+    const Saved& page = saved_[first + i];
+    if (!web::is_html_type(page.content_type)) continue;
+    // The shortest address the line answers stands for all of them as the frames' base.
+    std::string base = page.pattern;
+    std::erase(base, '*');
+    const auto document = web::Document::parse(page.body, base);
+    for (const web::ElementPtr& frame : web::frame_elements(*document)) {
+      std::string address = web::resolve_url(base, frame->getAttribute_utf8("src").value_or(""));
+      address = address.substr(0, address.find('#'));
+      if (address.find("://") == std::string::npos) continue;  // no base to resolve it against
+      const auto answers = [&](const Saved& s) { return address_matches(s.pattern, address); };
+      if (std::find_if(saved_.begin(), saved_.end(), answers) != saved_.begin() + static_cast<long>(first + i))
+        continue;
+      out.push_back(map + ":" + std::to_string(lines[i].first) + ": '" + lines[i].second +
+                    "' has a frame at " + address +
+                    ", which this same line answers: the frame would show the page again (the "
+                    "browser leaves it empty); give the frame's address a line of its own above");
+      break;
+    }
+  }
+  return out;
 }
 
 web::PageResponse Site::load(const web::PageRequest& request) {
@@ -264,8 +316,10 @@ web::PageResponse Site::load(const web::PageRequest& request) {
   }
   std::string applied;
   apply_faults(without_fragment, page, applied);
+  page.response.answer_id = ++last_answer_id_;
   served_.push_back(ServedPage{platform::now_ms(), request.url, page.kind, page.response.ok, applied,
-                             page.response.content_type});
+                               page.response.content_type, request.frame, false, {},
+                               page.response.answer_id});
   return page.response;
 }
 

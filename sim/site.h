@@ -59,6 +59,13 @@ struct ServedPage {
   bool ok = true;
   std::string faults;  // the faults applied, blank-separated ("slow fail"), empty for none
   std::string content_type;  // of the response ("text/html" for a page)
+  bool frame = false;        // asked for as a frame's document
+  // Dropped by the browser before its document completed (a newer navigation replaced it).
+  bool replaced = false;
+  // Why the browser left a frame empty without asking ("frames itself", "nested too deep"):
+  // then nothing was served (kind "not_loaded"); empty for an answered load.
+  std::string not_loaded;
+  std::uint64_t answer_id = 0;  // the mark the browser hands back
 };
 
 struct OutsideOpen {
@@ -81,6 +88,8 @@ class Site : public web::PageSource {
 
   web::PageResponse load(const web::PageRequest& request) override;
   void opened_outside(const std::string& url) override;
+  void frame_not_loaded(const web::PageRequest& request, web::FrameSkip why) override;
+  void load_replaced(std::uint64_t answer_id) override;
 
   // The Taobao favourite click shows the login dialog instead of the favourite dialog, as for
   // a shopper who is not logged in (Tmall's always shows its login overlay).
@@ -102,7 +111,8 @@ class Site : public web::PageSource {
   // whose address matches serves. Files that are not UTF-8 are read as GBK, as pages saved from
   // the original site are. Throws std::runtime_error for a missing map, a line without a file
   // or a file that cannot be read, naming the map, the line and the word. Returns warnings
-  // ("MAP:LINE: ..."): a catch-all '*' line before other lines, which it hides.
+  // ("MAP:LINE: ..."): a catch-all '*' line before other lines, which it hides; a line that
+  // serves a page whose frames it serves too.
   std::vector<std::string> load_saved_pages(const std::string& folder);
   void add_saved_page(std::string address, std::string body, std::string content_type = "text/html");
 
@@ -145,6 +155,10 @@ class Site : public web::PageSource {
                                  const std::string& bare,
                                  const std::function<std::string(std::size_t)>& fill) const;
   void apply_faults(const std::string& address, Page& page, std::string& applied);
+  // Warnings for the saved pages from `first` on (read from `map`: line number and file each)
+  // that have a frame whose address the same map line answers.
+  std::vector<std::string> self_framing_warnings(
+      const std::string& map, std::size_t first, const std::vector<std::pair<int, std::string>>& lines) const;
 
   Catalog catalog_;
   SiteTemplates templates_;
@@ -156,6 +170,7 @@ class Site : public web::PageSource {
   std::vector<FaultRule> faults_;
   std::vector<Saved> saved_;
   std::vector<ServedPage> served_;
+  std::uint64_t last_answer_id_ = 0;
   std::vector<OutsideOpen> outside_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include "platform/desktop.h"
 #include "platform/queue.h"
 #include "platform/random.h"
@@ -30,6 +32,9 @@ struct BrowserObject::Load {
   std::weak_ptr<Load> parent;
   platform::EventId event = 0;
   bool cancelled = false;
+  // The source that answered, and its mark of the answer, told if the load is dropped.
+  PageSource* source = nullptr;
+  std::uint64_t answer_id = 0;
 };
 
 namespace {
@@ -37,6 +42,15 @@ namespace {
 // Frames without a box of their own (a frameset's frames) get this share of the page.
 constexpr int kDefaultFrameWidth = 300;
 constexpr int kDefaultFrameHeight = 150;
+
+std::string_view without_fragment(std::string_view url) { return url.substr(0, url.find('#')); }
+
+// How many documents lie above the one an object shows: 0 for the top-level one.
+int depth_of(const BrowserObject& object) {
+  int depth = 0;
+  for (auto above = object.parent(); above; above = above->parent()) ++depth;
+  return depth;
+}
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
@@ -64,7 +78,15 @@ void retire_document(const std::shared_ptr<Document>& document, const DocumentHo
   document->close();
 }
 
-// Frames of a document in document order: <iframe src> and a frameset's <frame src>.
+// The name a link's target attribute can give a frame: its name, else its id.
+bool frame_named(std::string_view target, const Element* element) {
+  if (!element) return false;
+  return lower_ascii(element->getAttribute_utf8("name").value_or("")) == target ||
+         lower_ascii(element->getAttribute_utf8("id").value_or("")) == target;
+}
+
+}  // namespace
+
 std::vector<ElementPtr> frame_elements(const Document& document) {
   std::vector<ElementPtr> out;
   for (Element* e : document.element_order()) {
@@ -77,14 +99,19 @@ std::vector<ElementPtr> frame_elements(const Document& document) {
   return out;
 }
 
-// The name a link's target attribute can give a frame: its name, else its id.
-bool frame_named(std::string_view target, const Element* element) {
-  if (!element) return false;
-  return lower_ascii(element->getAttribute_utf8("name").value_or("")) == target ||
-         lower_ascii(element->getAttribute_utf8("id").value_or("")) == target;
+// The addresses, without fragments, of a document being loaded and of every document above it:
+// the loads it arrived within, then the documents shown above the outermost of them.
+std::vector<std::string> BrowserObject::addresses_from(const std::shared_ptr<Load>& load) {
+  std::vector<std::string> out;
+  BrowserObjectPtr outermost;
+  for (std::shared_ptr<Load> l = load; l; l = l->parent.lock()) {
+    out.emplace_back(without_fragment(l->request.url));
+    outermost = l->target.lock();
+  }
+  for (auto above = outermost ? outermost->parent() : nullptr; above; above = above->parent())
+    out.emplace_back(without_fragment(above->location_url_));
+  return out;
 }
-
-}  // namespace
 
 BrowserEnvironment& browser_environment() {
   static BrowserEnvironment environment;
@@ -173,7 +200,9 @@ void BrowserObject::detach() {
 Browser::Browser(PageSource* source) : source_(source), top_(new BrowserObject(this, true)) {}
 
 Browser::~Browser() {
-  // Pending loads hold this control in their scheduled events: stop them first.
+  // Pending loads hold this control in their scheduled events: stop them first. No newer
+  // navigation replaces them, and the source may already be gone: it is not told.
+  closing_ = true;
   if (top_->pending_) cancel(top_->pending_);
   top_->pending_.reset();
   std::vector<BrowserObjectPtr> todo{top_};
@@ -273,6 +302,8 @@ void Browser::start_load(const BrowserObjectPtr& target, const PageRequest& requ
   load->target = target;
   load->request = request;
   load->parent = parent;
+  load->source = source;
+  load->answer_id = response.answer_id;
   target->pending_ = load;
   if (parent) ++parent->frames_pending;
   if ((stall_ && stall_(request.url)) || (environment.stall && environment.stall(request.url))) {
@@ -289,6 +320,7 @@ void Browser::cancel(const LoadPtr& load) {
   if (load->event) platform::cancel_event(load->event);
   for (const auto& f : load->frames) f->detach();
   retire_document(load->document, load->target.lock().get());
+  if (!closing_ && load->source && load->source == source()) load->source->load_replaced(load->answer_id);
 }
 
 void Browser::prepare_document(web::Document& document, const BrowserObjectPtr& owner, int width,
@@ -309,6 +341,8 @@ void Browser::arrive(const LoadPtr& load, const PageResponse& response) {
   prepare_document(*document, target, width, height);
   load->document = document;
   if (document->isHTML()) {
+    const int frame_depth = depth_of(*target) + 1;
+    std::vector<std::string> lineage;  // made for the first frame only
     for (const ElementPtr& element : frame_elements(*document)) {
       BrowserObjectPtr frame(new BrowserObject(this, false));
       frame->parent_ = target;
@@ -321,6 +355,19 @@ void Browser::arrive(const LoadPtr& load, const PageResponse& response) {
       PageRequest request;
       request.url = resolve_url(load->request.url, element->getAttribute_utf8("src").value_or(""));
       request.referrer = load->request.url;
+      request.frame = true;
+      // A frame that would show its own page or one above it (which would nest without end), or
+      // that lies too deep, is not loaded, as browsers do: it stays empty and fires nothing.
+      if (lineage.empty()) lineage = BrowserObject::addresses_from(load);
+      const std::string_view address = without_fragment(request.url);
+      const bool itself = std::find(lineage.begin(), lineage.end(), address) != lineage.end();
+      if (itself || frame_depth > kMaxFrameDepth) {
+        const FrameSkip why = itself ? FrameSkip::frames_itself : FrameSkip::too_deep;
+        platform::trace_note(std::string("browser: frame not loaded (") +
+                             (itself ? "frames itself" : "nested too deep") + "): " + request.url);
+        if (PageSource* source = this->source()) source->frame_not_loaded(request, why);
+        continue;
+      }
       // A frame whose load fails stays empty; its page completes without it.
       start_load(frame, request, load);
       if (target->pending_ != load) return;  // the page source navigated meanwhile

@@ -56,6 +56,7 @@ class BrowserObject : public DocumentHost, public std::enable_shared_from_this<B
   struct Load;
   BrowserObject(Browser* browser, bool is_top) : browser_(browser), is_top_(is_top) {}
   void detach();
+  static std::vector<std::string> addresses_from(const std::shared_ptr<Load>& load);
 
   Browser* browser_;  // null once the control is gone or the frame was dropped
   bool is_top_;
@@ -69,6 +70,10 @@ class BrowserObject : public DocumentHost, public std::enable_shared_from_this<B
 };
 
 using BrowserObjectPtr = std::shared_ptr<BrowserObject>;
+
+// The frames a document asks for, in document order: <iframe src> and a frameset's <frame src>
+// whose address is not blank.
+std::vector<std::shared_ptr<Element>> frame_elements(const web::Document& document);
 
 // Decides per address (UTF-8) whether a fault applies to a load.
 using AddressPredicate = std::function<bool(const std::string& url)>;
@@ -90,6 +95,9 @@ BrowserEnvironment& browser_environment();
 
 class Browser {
  public:
+  // Frames nest this many levels below the top-level page at most; deeper ones are not loaded.
+  static constexpr int kMaxFrameDepth = 10;
+
   // pDisp: the browser object whose document completed; url: its address (GBK).
   using DocumentCompleteHandler = std::function<void(const BrowserObjectPtr& pDisp, const std::string& url)>;
   explicit Browser(PageSource* source = nullptr);
@@ -156,6 +164,7 @@ class Browser {
   std::uint32_t latency_min_ms_ = 300;
   std::uint32_t latency_max_ms_ = 1200;
   std::vector<std::string> requested_;
+  bool closing_ = false;
 };
 
 }  // namespace web

@@ -15,6 +15,8 @@ struct PageRequest {
   // Fields of a submitted form, in document order, UTF-8 (already in the query for GET).
   std::vector<std::pair<std::string, std::string>> form_fields;
   std::string referrer;
+  // The document of a frame (iframe or frame) of the page that asked for it.
+  bool frame = false;
 };
 
 struct PageResponse {
@@ -25,6 +27,14 @@ struct PageResponse {
   std::string body;  // UTF-8
   // Added to the control's own latency (drawn from the seed), for slow-page scenarios.
   std::uint32_t extra_latency_ms = 0;
+  // The source's own mark of this answer, handed back to it if the load is dropped unfinished.
+  std::uint64_t answer_id = 0;
+};
+
+// Why the control did not load a frame of a page.
+enum class FrameSkip {
+  frames_itself,  // its address is that of its own document or of a document above it
+  too_deep,       // it is nested deeper than the control loads frames
 };
 
 // Declarative click behaviour that pages may carry, interpreted by the control (page scripts never
@@ -39,6 +49,11 @@ class PageSource {
   virtual PageResponse load(const PageRequest& request) = 0;
   // Told when an anchor with target="_blank" opens a page outside the control.
   virtual void opened_outside(const std::string& /*url*/) {}
+  // Told when a frame was left empty without asking this source for its address.
+  virtual void frame_not_loaded(const PageRequest& /*request*/, FrameSkip /*why*/) {}
+  // Told when a load this source answered was dropped before its document completed: a newer
+  // navigation replaced it, or the page that held its frame went.
+  virtual void load_replaced(std::uint64_t /*answer_id*/) {}
 };
 
 }  // namespace web

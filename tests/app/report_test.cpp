@@ -113,6 +113,27 @@ TEST(RunReport, ARunOnAStalledPageShowsWhereItStoodStill) {
   EXPECT_NE(report_section(html, "timeline").find("<tr class=\"load bad\">"), std::string::npos);
 }
 
+TEST(RunReport, ALoadThatAFreshStartReplacedBeforeItArrivedShowsAsReplaced) {
+  const ScratchDir scratch;
+  Runner runner(sim::parse_scenario(R"({ "desktop": { "seed": 1 }, "site": { "page_size": "small" },
+    "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
+    "faults": { "pages": [ { "match": "*&s=44*", "fault": "slow", "extra_ms": 600000, "times": 1 } ] },
+    "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" },
+                 { "at": "90s", "do": "hotkey", "keys": "Ctrl+3" },
+                 { "at": "92s", "do": "answer", "button": "yes" },
+                 { "at": "95s", "do": "hotkey", "keys": "Ctrl+1" } ],
+    "time_limit": "03:00" })",
+                                     "replaced.json"));
+  const std::string html = run_and_report(runner, scratch / "report");
+  const std::string timeline = read_host(scratch / "report" / "timeline.txt");
+  // The slow second result page never arrived; the new run's came and loaded.
+  EXPECT_EQ(count_of(timeline, "page load: replaced: http://s.taobao.com/search?q="), 1u) << timeline;
+  EXPECT_EQ(count_of(timeline, "page load: loaded: http://s.taobao.com/search?q=纯棉连衣裙&commend=all&ie=utf8&s=44"),
+            1u)
+      << timeline;
+  EXPECT_NE(report_section(html, "counts").find("1 replaced)"), std::string::npos);
+}
+
 TEST(RunReport, ASavedPagesRunWithAMissingMapLineShowsThePageNotFound) {
   // The folder holds the home page and the item, but the map has no line for the result pages.
   const ScratchDir scratch;

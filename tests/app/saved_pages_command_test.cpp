@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/report_files.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/velmira_command.h"
 
@@ -25,6 +26,71 @@ TEST(SavedPagesCommand, AMapWhoseCatchAllStandsFirstIsWarnedOfOnStandardError) {
                      ":2: the catch-all '*' stands before other lines"),
             std::string::npos)
       << r.err;
+}
+
+// A saved home page with one frame, served by a map whose last line answers every address of
+// the home host; `lines` go before it. The run clicks Run at 3 s and has 48 hours.
+CommandResult run_saved_home(const ScratchDir& scratch, const std::string& lines = "") {
+  fs::create_directories(scratch / "pages");
+  std::ofstream(scratch / "pages" / "pages.map") << lines << "http://www.taobao.com* home.html\n";
+  std::ofstream(scratch / "pages" / "home.html")
+      << "<html><head><title>淘宝网 - 淘！我喜欢</title></head><body><p>saved home</p>\n"
+         "<iframe src=\"http://www.taobao.com/frame/member.htm?1\" width=\"300\" height=\"100\"></iframe>\n"
+         "</body></html>\n";
+  std::ofstream(scratch / "s.json") << R"({
+    "site": { "saved_pages": "pages" },
+    "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
+    "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ],
+    "time_limit": "48:00:00"
+  })";
+  return velmira_command(scratch, "--quiet --scenario s.json --out report");
+}
+
+const std::string kMember = "http://www.taobao.com/frame/member.htm?";
+
+TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceAndCompletes) {
+  const ScratchDir scratch;
+  const CommandResult r = run_saved_home(scratch);
+  EXPECT_EQ(r.status, 1) << r.err;  // the saved home page has no search box: the time limit ends it
+  EXPECT_NE(r.err.find("pages.map:1: 'home.html' has a frame at " + kMember + "1, which this same line answers"),
+            std::string::npos)
+      << r.err;
+  const std::string timeline = read_host(scratch / "report" / "timeline.txt");
+  EXPECT_EQ(count_of(timeline, "page load:"), 3u) << timeline;
+  EXPECT_EQ(count_of(timeline, "page load: loaded: http://www.taobao.com\n"), 1u) << timeline;
+  EXPECT_EQ(count_of(timeline, "page load: loaded: " + kMember + "1 (frame)\n"), 1u) << timeline;
+  EXPECT_EQ(count_of(timeline, "page load: not loaded: frames itself: " + kMember + "1 (frame)\n"), 1u)
+      << timeline;
+  // The top-level page completed: the browser window shows it.
+  const std::string index = read_host(scratch / "report" / "index.html");
+  EXPECT_NE(index.find("The browser window showed: <code>http://www.taobao.com (淘宝网 - 淘！我喜欢)</code>"),
+            std::string::npos);
+  EXPECT_NE(index.find("page loads: 3 (2 loaded, 1 not loaded: frames itself)"), std::string::npos);
+  EXPECT_LT(index.size(), 64'000u);
+}
+
+TEST(SavedPagesCommand, AChainOfFramesEachAtANewAddressStopsAtTheNestingLimit) {
+  const ScratchDir scratch;
+  std::string lines;
+  fs::create_directories(scratch / "pages");
+  for (int n = 1; n <= 15; ++n) {
+    const std::string file = "member" + std::to_string(n) + ".html";
+    lines += kMember + std::to_string(n) + " " + file + "\n";
+    std::ofstream(scratch / "pages" / file)
+        << "<html><head><title>淘宝网</title></head><body><iframe src=\"member.htm?" << n + 1
+        << "\"></iframe></body></html>";
+  }
+  const CommandResult r = run_saved_home(scratch, lines);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string timeline = read_host(scratch / "report" / "timeline.txt");
+  for (int n = 1; n <= 10; ++n)
+    EXPECT_EQ(count_of(timeline, "page load: loaded: " + kMember + std::to_string(n) + " (frame)\n"), 1u) << n;
+  EXPECT_EQ(count_of(timeline, "page load: not loaded: nested too deep: " + kMember + "11 (frame)\n"), 1u)
+      << timeline;
+  EXPECT_EQ(count_of(timeline, "page load:"), 12u) << timeline;
+  const std::string index = read_host(scratch / "report" / "index.html");
+  EXPECT_NE(index.find("The browser window showed: <code>http://www.taobao.com (淘宝网 - 淘！我喜欢)</code>"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ namespace {
 // Pages by address; anything else fails to load.
 struct FakeSource : PageSource {
   std::map<std::string, PageResponse> pages;
-  std::vector<PageRequest> requests;
+  std::vector<PageRequest> requests;  // the answer to requests[i] has the mark i + 1
   std::vector<std::string> outside;
+  std::vector<std::pair<std::string, FrameSkip>> not_loaded;
+  std::vector<std::uint64_t> replaced;
 
   void add(const std::string& url, const std::string& body, std::uint32_t extra_latency_ms = 0) {
     PageResponse r;
@@ -38,9 +40,21 @@ struct FakeSource : PageSource {
       missing.ok = false;
       return missing;
     }
-    return it->second;
+    PageResponse answer = it->second;
+    answer.answer_id = requests.size();
+    return answer;
   }
   void opened_outside(const std::string& url) override { outside.push_back(url); }
+  void frame_not_loaded(const PageRequest& request, FrameSkip why) override {
+    EXPECT_TRUE(request.frame);
+    not_loaded.emplace_back(request.url, why);
+  }
+  void load_replaced(std::uint64_t answer_id) override { replaced.push_back(answer_id); }
+  std::vector<std::string> urls() const {
+    std::vector<std::string> out;
+    for (const PageRequest& r : requests) out.push_back(r.url);
+    return out;
+  }
 };
 
 struct Completion {
@@ -125,6 +139,100 @@ TEST_F(BrowserTest, FramesCompleteFirstEachWithItsOwnBrowserObjectAndTheTopLevel
   open("http://a.test/");
   EXPECT_EQ(browser.Application(), app);
   EXPECT_NE(browser.Application()->frames()[0], old_frame);
+}
+
+TEST_F(BrowserTest, AFrameOfItsOwnPageOrOfAPageAboveIsLeftEmptyAndHoldsNothingUp) {
+  // The page frames itself (also with a fragment); its frame frames the page above it and, once,
+  // an address that differs only in its query, which is another page and loads.
+  source.add("http://a.test/", "<iframe src='/'></iframe><iframe src='#part'></iframe>"
+                               "<iframe src='/f.htm'></iframe>");
+  source.add("http://a.test/f.htm", "<iframe src='http://a.test/#x'></iframe><iframe src='f.htm?2'></iframe>");
+  source.pages["http://a.test/f.htm?2"] = source.pages["http://a.test/f.htm"];
+  source.pages["http://a.test/f.htm?2"].body = "<iframe src='/f.htm'></iframe>";
+  open("http://a.test/");
+
+  EXPECT_EQ(source.urls(), (std::vector<std::string>{"http://a.test/", "http://a.test/f.htm",
+                                                     "http://a.test/f.htm?2"}));
+  for (std::size_t i = 1; i < source.requests.size(); ++i) EXPECT_TRUE(source.requests[i].frame);
+  EXPECT_FALSE(source.requests[0].frame);
+  using Skip = std::pair<std::string, FrameSkip>;
+  EXPECT_EQ(source.not_loaded,
+            (std::vector<Skip>{{"http://a.test/", FrameSkip::frames_itself},
+                               {"http://a.test/#part", FrameSkip::frames_itself},
+                               {"http://a.test/#x", FrameSkip::frames_itself},
+                               {"http://a.test/f.htm", FrameSkip::frames_itself}}));
+  // Every page completes, each once, the top-level one last; the frames left empty fire nothing.
+  std::vector<std::string> completed;
+  for (const Completion& c : completions) completed.push_back(c.url);
+  EXPECT_EQ(completed, (std::vector<std::string>{"http://a.test/f.htm?2", "http://a.test/f.htm",
+                                                 "http://a.test/"}));
+  EXPECT_EQ(shown(), "http://a.test/");
+  const auto& frames = browser.Application()->frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_FALSE(frames[0]->Document());
+  EXPECT_FALSE(frames[0]->busy());
+  EXPECT_EQ(frames[0]->LocationURL(), "");
+  EXPECT_EQ(frames[2]->location_url_utf8(), "http://a.test/f.htm");
+
+  // A frame navigated on its own: the page shown above it counts too.
+  source.add("http://a.test/g.htm", "<iframe src='/'></iframe>");
+  completions.clear();
+  frames[2]->Navigate("http://a.test/g.htm");
+  platform::advance(5'000);
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(completions[0].object, frames[2]);
+  EXPECT_EQ(source.not_loaded.back(), Skip("http://a.test/", FrameSkip::frames_itself));
+  EXPECT_EQ(source.requests.size(), 4u);
+}
+
+TEST_F(BrowserTest, FramesNestTenLevelsDeepAtMostSoAChainOfNewAddressesEnds) {
+  for (int n = 1; n <= 20; ++n)
+    source.add("http://a.test/m?" + std::to_string(n), "<iframe src='/m?" + std::to_string(n + 1) + "'></iframe>");
+  source.add("http://a.test/", "<iframe src='/m?1'></iframe>");
+  open("http://a.test/");
+  ASSERT_EQ(source.requests.size(), 1u + Browser::kMaxFrameDepth);
+  EXPECT_EQ(source.requests.back().url, "http://a.test/m?10");
+  EXPECT_EQ(source.not_loaded,
+            (std::vector<std::pair<std::string, FrameSkip>>{{"http://a.test/m?11", FrameSkip::too_deep}}));
+  EXPECT_EQ(completions.size(), 1u + Browser::kMaxFrameDepth);
+  EXPECT_EQ(shown(), "http://a.test/");
+  BrowserObjectPtr deepest = browser.Application();
+  for (int level = 0; level < Browser::kMaxFrameDepth; ++level) deepest = deepest->frames().at(0);
+  EXPECT_EQ(deepest->location_url_utf8(), "http://a.test/m?10");
+  ASSERT_EQ(deepest->frames().size(), 1u);
+  EXPECT_FALSE(deepest->frames()[0]->Document());
+
+  // The limit counts from the top-level page, wherever the chain begins.
+  source.requests.clear();
+  source.not_loaded.clear();
+  open("http://a.test/m?5");
+  EXPECT_EQ(source.requests.back().url, "http://a.test/m?15");
+  EXPECT_EQ(source.not_loaded.at(0).first, "http://a.test/m?16");
+}
+
+TEST_F(BrowserTest, ALoadDroppedBeforeItCompletesIsToldToItsSourceByItsMark) {
+  source.add("http://a.test/", "a");
+  source.add("http://a.test/slow", "slow", 3'000);
+  source.add("http://a.test/framed", "<iframe src='/slow'></iframe>");
+  open("http://a.test/");  // answer 1
+  EXPECT_TRUE(source.replaced.empty());
+
+  browser.navigate_utf8("http://a.test/slow");  // answer 2, replaced before it arrives
+  platform::advance(100);
+  browser.navigate_utf8("http://a.test/framed");  // answer 3: arrives, its frame (4) is slow
+  platform::advance(1'500);
+  EXPECT_EQ(source.replaced, (std::vector<std::uint64_t>{2}));
+  browser.navigate_utf8("http://a.test/");  // answer 5: the page waiting on its frame goes too
+  settle();
+  EXPECT_EQ(source.replaced, (std::vector<std::uint64_t>{2, 4, 3}));
+  EXPECT_EQ(source.urls().size(), 5u);
+
+  // A control closed with a load pending tells nothing: no navigation replaced it.
+  {
+    Browser closing(&source);
+    closing.navigate_utf8("http://a.test/slow");
+  }
+  EXPECT_EQ(source.replaced.size(), 3u);
 }
 
 TEST_F(BrowserTest, ALinkInsideAFrameLoadsOnlyThatFrameUnlessItTargetsTheTop) {
