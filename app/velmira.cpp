@@ -340,7 +340,7 @@ int run_command(int argc, char** argv) {
                sim::format_virtual_ms(result.end_ms));
   if (!result.failure.empty()) terminal.say("the loop stopped: " + result.failure, true);
   if (written) {
-    const auto page = std::filesystem::absolute(out_dir) / "index.html";
+    const auto page = std::filesystem::absolute(report_folder.path()) / "index.html";
     terminal.say("report: " + page.lexically_normal().string());
   } else {
     terminal.say("the report could not be written: " + error, true);

@@ -48,8 +48,8 @@ struct Entry {
   std::string css;                    // row class
 };
 
-// Writes the report's files and folders, keeping each file it wrote (relative to the folder) and
-// the first failure.
+// Writes the report's files and folders, keeping each file it wrote (relative to the folder, and
+// in the folder's marker as it goes) and the first failure.
 class Writer {
  public:
   Writer(fs::path root, std::string& error, std::vector<std::string>* written)
@@ -68,7 +68,10 @@ class Writer {
     if (failed_folders_.count(path.parent_path()) != 0) return false;
     const std::string reason = write_report_file(path, bytes);
     if (!reason.empty()) return fail("cannot write " + path.string() + ": " + reason);
-    if (written_) written_->push_back(path.lexically_relative(root_).generic_string());
+    if (written_) {
+      written_->push_back(path.lexically_relative(root_).generic_string());
+      list_in_marker(root_, written_->back());
+    }
     return true;
   }
   bool picture(const fs::path& path, const PackedPicture& picture) {

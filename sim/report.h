@@ -44,8 +44,8 @@ std::vector<std::string> fault_lines(const FaultSpec& faults);
 text::DateTime moment_at(const text::DateTime& start, std::uint64_t ms);
 
 // Writes the report into `folder` (created; files of an earlier report there are replaced), and
-// adds to `written` each file it wrote, relative to the folder. Returns false with a reason when
-// a file cannot be written.
+// adds to `written` each file it wrote, relative to the folder (and to the folder's marker, when it
+// has one). Returns false with a reason when a file cannot be written.
 bool write_report(const std::string& folder, World& world, const ReportInput& input,
                   std::string& error, std::vector<std::string>* written = nullptr);
 

@@ -155,6 +155,21 @@ std::string write_report_file(const fs::path& path, const std::string& bytes) {
   return system_reason(failed);
 }
 
+void list_in_marker(const fs::path& folder, const std::string& relative) {
+  if (relative.find_first_of("\r\n") != std::string::npos) return;
+  // Not through a link, and no wait on a pipe someone put there.
+  const int fd = open((folder / kReportMarkerName).c_str(),
+                      O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const std::string line = relative + "\n";
+    // A line that does not make it is listed by the seal after the report.
+    [[maybe_unused]] const ssize_t wrote = write(fd, line.data(), line.size());
+  }
+  close(fd);
+}
+
 std::string make_report_folder(const fs::path& path) {
   if (mkdir(path.c_str(), 0777) == 0) return "";
   const int failed = errno;

@@ -23,6 +23,10 @@ inline constexpr const char* kReportChatsName = "chats";
 // that a link standing there is replaced and never written through. Returns the system's reason
 // when it cannot, else "".
 std::string write_report_file(const std::filesystem::path& path, const std::string& bytes);
+// Adds a file the report has just written to the folder's marker, so that a report cut off before
+// it ends (the command killed while writing it) is still the next run's to replace. Only a marker
+// that is a file is added to; a missing one is not made.
+void list_in_marker(const std::filesystem::path& folder, const std::string& relative);
 // Makes a folder of the report; one already there must be a folder itself, not a link to one.
 // Returns the reason when it cannot, else "".
 std::string make_report_folder(const std::filesystem::path& path);
@@ -36,8 +40,8 @@ class ReportFolder {
   // writes stands that the marker does not list, and a folder that cannot be created or written,
   // with the reason. Writes the marker.
   bool prepare(std::string& error);
-  // After the report, also one written only in part: lists in the marker the files it wrote
-  // (paths relative to the folder).
+  // After the report, also one written only in part: lists in the marker exactly the files it
+  // wrote (paths relative to the folder), in place of what list_in_marker added as it went.
   bool seal(const std::vector<std::string>& written, std::string& error);
 
   const std::string& folder() const { return folder_; }

@@ -379,6 +379,16 @@ TEST(VelmiraCommand, AReportThatCannotBeWrittenAtTheEndHasAnExitStatusOfItsOwn) 
   EXPECT_TRUE(
       contains(again.out, "velmira: report: " + (scratch / "report/index.html").string() + "\n"))
       << again.out;
+  // Through a link, ".." climbs from where the link leads, as the system reads the path, and the
+  // page is named where it was written.
+  fs::create_directories(scratch / "far/sub");
+  fs::create_directory_symlink(scratch / "far/sub", scratch / "through");
+  const CommandResult linked =
+      velmira_command(scratch, "--quiet --scenario two-minutes.json --out through/../beside");
+  ASSERT_EQ(linked.status, 1) << linked.err;
+  const fs::path page = fs::canonical(scratch.path()) / "far/beside/index.html";
+  EXPECT_TRUE(fs::is_regular_file(page));
+  EXPECT_TRUE(contains(linked.out, "velmira: report: " + page.string() + "\n")) << linked.out;
 }
 
 // Files the user makes in the folder during a run stay the user's: the marker lists exactly what
@@ -410,6 +420,33 @@ TEST(VelmiraCommand, FilesTheUserMakesDuringARunStayTheUsers) {
   EXPECT_EQ(left, (std::set<std::string>{sim::kReportMarkerName, "keep.txt", "notes.txt",
                                          "x\nkeep.txt"}));
   EXPECT_EQ(read_host(scratch / "report/keep.txt"), "mine before");
+}
+
+// A command killed while it writes its report (a second Ctrl+C) never lists what it wrote after
+// the report: the marker has listed each file as it was written, so the next run replaces them;
+// and a marker someone made a link meanwhile is not written through.
+TEST(ReportFolder, AReportCutOffBeforeItsEndIsStillTheNextRunsToReplace) {
+  const ScratchDir scratch;
+  const fs::path report = scratch / "report";
+  std::ofstream(scratch / "notes.txt") << "precious";
+  Runner runner(sim::parse_scenario(kShortScenario, "short.json"));
+  runner.run();
+  std::string error;
+  ASSERT_TRUE(sim::ReportFolder(report.string()).prepare(error)) << error;
+  std::vector<std::string> wrote;
+  ASSERT_TRUE(runner.write_report(report.string(), error, &wrote)) << error;
+  ASSERT_TRUE(contains(marker_listing(report), "chats/1-qq/transcript.txt\n"));
+  std::string listed;
+  for (const std::string& name : wrote) listed += name + "\n";
+  EXPECT_EQ(marker_listing(report), listed);
+
+  ASSERT_TRUE(sim::ReportFolder(report.string()).prepare(error)) << error;
+  EXPECT_EQ(tree_of(report).size(), 1u);  // the marker alone
+
+  fs::remove(report / sim::kReportMarkerName);
+  fs::create_symlink(scratch / "notes.txt", report / sim::kReportMarkerName);
+  ASSERT_TRUE(runner.write_report(report.string(), error, &wrote)) << error;
+  EXPECT_EQ(read_host(scratch / "notes.txt"), "precious");
 }
 
 // ---- Numbers and the command line's own messages ----------------------------------------------
