@@ -820,6 +820,10 @@ Scenario parse_scenario(std::string_view text, const std::string& file_name) {
   // Editors on some systems begin a UTF-8 file with a byte order mark: the text, and every
   // place in it, starts after it.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // The JSON parser would skip a second mark unseen, and the value places, which count from the
+  // first, would all be lost: it is no JSON text.
+  if (text.starts_with("\xEF\xBB\xBF"))
+    throw ScenarioError(file_name + ":1:1: not valid JSON: a second byte order mark");
   // The places of values are indexed recursively: keep the nesting to what a scenario needs.
   constexpr int kMaxDepth = 32;
   int depth = 0;

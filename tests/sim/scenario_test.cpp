@@ -236,6 +236,10 @@ TEST(Scenario, AByteOrderMarkIsSkipped) {
                  "bad.json:2:1: time_limit: given twice");
   expect_refused(bom + "{\"desktop\": {\"sede\": 1}}", "bad.json:1:14: desktop.sede: unknown key");
   expect_refused(bom + "{\"desktop\": 1,}", "bad.json:1:15: not valid JSON");
+  // One mark only: the JSON parser would skip a second one, and the checks would lose their
+  // places (a key given twice passing, every error at 1:1).
+  expect_refused(bom + bom + "{\"time_limit\":\"10s\",\n\"time_limit\":\"20s\"}",
+                 "bad.json:1:1: not valid JSON: a second byte order mark");
   EXPECT_EQ(sim::parse_scenario(bom + "{\"time_limit\": \"20s\"}", "ok.json").time_limit_ms,
             20000u);
 }
