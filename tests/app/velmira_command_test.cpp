@@ -295,39 +295,22 @@ std::string write_two_minute_scenario(const ScratchDir& scratch) {
 CommandResult run_with_meanwhile(const ScratchDir& scratch, const std::string& folder,
                                  const std::function<void()>& meanwhile) {
   const std::string scenario = write_two_minute_scenario(scratch);
-  const std::string tmp = command_temporary_folder(scratch).string();
-  const fs::path err = scratch / "velmira-stderr.txt";
-  int out[2];
-  if (pipe(out) != 0) return {};
-  fcntl(out[1], F_SETPIPE_SZ, 4096);
-  const pid_t child = fork();
+  const auto [child, out] =
+      start_velmira(scratch, {"--scenario", scenario, "--out", folder}, {}, 4096);
   if (child < 0) return {};
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err_fd, STDERR_FILENO);
-    if (chdir(scratch.path().c_str()) != 0) _exit(127);
-    setenv("TMPDIR", tmp.c_str(), 1);
-    execl(VELMIRA_EXE, VELMIRA_EXE, "--scenario", scenario.c_str(), "--out", folder.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
   CommandResult result;
   char buf[4096];
   ssize_t n = 0;
-  while (!contains(result.out, "[00:") && (n = read(out[0], buf, sizeof buf)) > 0)
+  while (!contains(result.out, "[00:") && (n = read(out, buf, sizeof buf)) > 0)
     result.out.append(buf, static_cast<std::size_t>(n));
   meanwhile();
-  while ((n = read(out[0], buf, sizeof buf)) > 0)
+  while ((n = read(out, buf, sizeof buf)) > 0)
     result.out.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
+  close(out);
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.err = read_host(err);
+  result.err = read_host(scratch / "velmira-stderr.txt");
   return result;
 }
 
@@ -576,34 +559,21 @@ struct ChildEnd {
 // machine's load. How it ended (status -1 when it did not stop). Real waiting, bounded.
 ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int> signals,
                            bool hangup_ignored = false, bool at_once = false) {
-  const std::string tmp = command_temporary_folder(scratch).string();
-  const std::string report = (scratch / "report").string();
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t child = fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    setenv("TMPDIR", tmp.c_str(), 1);
+  const auto [child, out] = start_velmira(scratch, {"--realtime", "--out", "report"}, [&] {
     for (const int s : {SIGINT, SIGTERM}) signal(s, SIG_DFL);
     signal(SIGHUP, hangup_ignored ? SIG_IGN : SIG_DFL);
-    execl(VELMIRA_EXE, VELMIRA_EXE, "--realtime", "--out", report.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+  });
+  if (child < 0) return {};
 
   // The log streams: its first line comes through the pipe while the run goes on.
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   std::string seen;
   while (!contains(seen, "\n[00:") && Clock::now() < deadline) {
-    pollfd p{out[0], POLLIN, 0};
+    pollfd p{out, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     char buf[4096];
-    const ssize_t n = read(out[0], buf, sizeof buf);
+    const ssize_t n = read(out, buf, sizeof buf);
     if (n <= 0) break;
     seen.append(buf, static_cast<std::size_t>(n));
   }
@@ -619,9 +589,9 @@ ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int>
     // Until it has taken the signal (and would stop on its first).
     const auto taken = Clock::now() + std::chrono::milliseconds(200);
     while (Clock::now() < taken) {
-      pollfd p{out[0], POLLIN, 0};
+      pollfd p{out, POLLIN, 0};
       char buf[4096];
-      if (poll(&p, 1, 20) > 0 && read(out[0], buf, sizeof buf) <= 0) break;  // it has ended
+      if (poll(&p, 1, 20) > 0 && read(out, buf, sizeof buf) <= 0) break;  // it has ended
     }
   }
   if (at_once) kill(child, SIGCONT);
@@ -629,11 +599,11 @@ ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int>
   int status = 0;
   pid_t done = 0;
   while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
-    pollfd p{out[0], POLLIN, 0};
+    pollfd p{out, POLLIN, 0};
     char buf[4096];
-    if (poll(&p, 1, 50) > 0 && read(out[0], buf, sizeof buf) > 0) continue;
+    if (poll(&p, 1, 50) > 0 && read(out, buf, sizeof buf) > 0) continue;
   }
-  close(out[0]);
+  close(out);
   if (done == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
@@ -677,22 +647,10 @@ TEST(VelmiraCommand, ASecondSignalOfAnotherKindEndsTheCommandAtOnce) {
 // with the report and without the temporary drive, and the status a shell gives for SIGPIPE.
 TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
   const ScratchDir scratch;
-  const std::string tmp = command_temporary_folder(scratch).string();
-  const std::string report = (scratch / "report").string();
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  close(out[0]);  // nobody reads
-  const pid_t child = fork();
+  // Nobody reads its output; SIGPIPE as a shell starts a command.
+  const pid_t child =
+      start_velmira(scratch, {"--out", "report"}, [] { signal(SIGPIPE, SIG_DFL); }, 0, false).pid;
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[1]);
-    signal(SIGPIPE, SIG_DFL);  // as a shell starts a command
-    setenv("TMPDIR", tmp.c_str(), 1);
-    execl(VELMIRA_EXE, VELMIRA_EXE, "--out", report.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
