@@ -186,7 +186,7 @@ void Site::opened_outside(const std::string& url) {
 void Site::frame_not_loaded(const web::PageRequest& request, web::FrameSkip why) {
   ServedPage page{platform::now_ms(), request.url, "not_loaded"};
   page.frame = request.frame;
-  page.not_loaded = why == web::FrameSkip::frames_itself ? "frames itself" : "nested too deep";
+  page.not_loaded = web::frame_skip_text(why);
   served_.push_back(std::move(page));
 }
 

@@ -62,8 +62,8 @@ struct ServedPage {
   bool frame = false;        // asked for as a frame's document
   // Dropped by the browser before its document completed (a newer navigation replaced it).
   bool replaced = false;
-  // Why the browser left a frame empty without asking ("frames itself", "nested too deep"):
-  // then nothing was served (kind "not_loaded"); empty for an answered load.
+  // Why the browser left a frame empty without asking ("frames itself", "nested too deep",
+  // "too many frames"): then nothing was served (kind "not_loaded"); empty for an answered load.
   std::string not_loaded;
   std::uint64_t answer_id = 0;  // the mark the browser hands back
 };

@@ -35,6 +35,8 @@ struct BrowserObject::Load {
   // The source that answered, and its mark of the answer, told if the load is dropped.
   PageSource* source = nullptr;
   std::uint64_t answer_id = 0;
+  // Of a load that is no frame of another: the frames started at every depth below it.
+  int frames_started = 0;
 };
 
 namespace {
@@ -42,8 +44,6 @@ namespace {
 // Frames without a box of their own (a frameset's frames) get this share of the page.
 constexpr int kDefaultFrameWidth = 300;
 constexpr int kDefaultFrameHeight = 150;
-
-std::string_view without_fragment(std::string_view url) { return url.substr(0, url.find('#')); }
 
 // How many documents lie above the one an object shows: 0 for the top-level one.
 int depth_of(const BrowserObject& object) {
@@ -58,6 +58,24 @@ std::string lower_ascii(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
   return out;
+}
+
+// An address as the frame rule compares it: without its fragment, the scheme and host in lower
+// case, the scheme's own port left out and an empty path written "/", as browsers read addresses
+// ("http://A.test:80" is "http://a.test/").
+std::string comparable_address(std::string_view url) {
+  url = url.substr(0, url.find('#'));
+  const std::size_t scheme_end = url.find("://");
+  if (scheme_end == std::string_view::npos) return std::string(url);
+  const std::size_t host_begin = scheme_end + 3;
+  std::size_t host_end = url.find_first_of("/?", host_begin);
+  if (host_end == std::string_view::npos) host_end = url.size();
+  const std::string scheme = lower_ascii(url.substr(0, scheme_end));
+  std::string host = lower_ascii(url.substr(host_begin, host_end - host_begin));
+  const std::string_view port = scheme == "http" ? ":80" : scheme == "https" ? ":443" : "";
+  if (!port.empty() && host.ends_with(port)) host.resize(host.size() - port.size());
+  const std::string_view rest = url.substr(host_end);
+  return scheme + "://" + host + (rest.empty() || rest.front() == '?' ? "/" : "") + std::string(rest);
 }
 
 // What the address bar adds to a typed address that names no scheme.
@@ -99,17 +117,17 @@ std::vector<ElementPtr> frame_elements(const Document& document) {
   return out;
 }
 
-// The addresses, without fragments, of a document being loaded and of every document above it:
+// The addresses, as the frame rule compares them, of a document being loaded and of every one above it:
 // the loads it arrived within, then the documents shown above the outermost of them.
 std::vector<std::string> BrowserObject::addresses_from(const std::shared_ptr<Load>& load) {
   std::vector<std::string> out;
   BrowserObjectPtr outermost;
   for (std::shared_ptr<Load> l = load; l; l = l->parent.lock()) {
-    out.emplace_back(without_fragment(l->request.url));
+    out.push_back(comparable_address(l->request.url));
     outermost = l->target.lock();
   }
   for (auto above = outermost ? outermost->parent() : nullptr; above; above = above->parent())
-    out.emplace_back(without_fragment(above->location_url_));
+    out.push_back(comparable_address(above->location_url_));
   return out;
 }
 
@@ -280,7 +298,8 @@ void Browser::open_outside(const std::string& url) {
   if (PageSource* source = this->source()) source->opened_outside(url);
 }
 
-void Browser::start_load(const BrowserObjectPtr& target, const PageRequest& request, const LoadPtr& parent) {
+void Browser::start_load(const BrowserObjectPtr& target, PageRequest request, const LoadPtr& parent) {
+  request.frame = !target->is_top_;  // also for a frame's own navigation, later
   // A new load of an object replaces the one it had pending: that one never completes.
   if (target->pending_) cancel(target->pending_);
   target->pending_.reset();
@@ -343,6 +362,8 @@ void Browser::arrive(const LoadPtr& load, const PageResponse& response) {
   if (document->isHTML()) {
     const int frame_depth = depth_of(*target) + 1;
     std::vector<std::string> lineage;  // made for the first frame only
+    LoadPtr page = load;  // the load that counts this document's frames
+    while (auto above = page->parent.lock()) page = above;
     for (const ElementPtr& element : frame_elements(*document)) {
       BrowserObjectPtr frame(new BrowserObject(this, false));
       frame->parent_ = target;
@@ -358,16 +379,19 @@ void Browser::arrive(const LoadPtr& load, const PageResponse& response) {
       request.frame = true;
       // A frame that would show its own page or one above it (which would nest without end), or
       // that lies too deep, is not loaded, as browsers do: it stays empty and fires nothing.
+      // A page that loads its frames' frames without end at ever new addresses, a few at each
+      // level, stops at a number of frames in all.
       if (lineage.empty()) lineage = BrowserObject::addresses_from(load);
-      const std::string_view address = without_fragment(request.url);
-      const bool itself = std::find(lineage.begin(), lineage.end(), address) != lineage.end();
-      if (itself || frame_depth > kMaxFrameDepth) {
-        const FrameSkip why = itself ? FrameSkip::frames_itself : FrameSkip::too_deep;
-        platform::trace_note(std::string("browser: frame not loaded (") +
-                             (itself ? "frames itself" : "nested too deep") + "): " + request.url);
+      const bool itself = std::find(lineage.begin(), lineage.end(), comparable_address(request.url)) != lineage.end();
+      if (itself || frame_depth > kMaxFrameDepth || page->frames_started >= kMaxFramesPerPage) {
+        const FrameSkip why = itself                          ? FrameSkip::frames_itself
+                              : frame_depth > kMaxFrameDepth ? FrameSkip::too_deep
+                                                             : FrameSkip::too_many;
+        platform::trace_note(std::string("browser: frame not loaded (") + frame_skip_text(why) + "): " + request.url);
         if (PageSource* source = this->source()) source->frame_not_loaded(request, why);
         continue;
       }
+      ++page->frames_started;
       // A frame whose load fails stays empty; its page completes without it.
       start_load(frame, request, load);
       if (target->pending_ != load) return;  // the page source navigated meanwhile

@@ -97,6 +97,8 @@ class Browser {
  public:
   // Frames nest this many levels below the top-level page at most; deeper ones are not loaded.
   static constexpr int kMaxFrameDepth = 10;
+  // A page loads this many frames at most, at every depth together; later ones are not loaded.
+  static constexpr int kMaxFramesPerPage = 100;
 
   // pDisp: the browser object whose document completed; url: its address (GBK).
   using DocumentCompleteHandler = std::function<void(const BrowserObjectPtr& pDisp, const std::string& url)>;
@@ -147,7 +149,7 @@ class Browser {
  private:
   friend class BrowserObject;
   using LoadPtr = std::shared_ptr<BrowserObject::Load>;
-  void start_load(const BrowserObjectPtr& target, const PageRequest& request, const LoadPtr& parent);
+  void start_load(const BrowserObjectPtr& target, PageRequest request, const LoadPtr& parent);
   void arrive(const LoadPtr& load, const PageResponse& response);
   void complete(const LoadPtr& load);
   void cancel(const LoadPtr& load);

@@ -35,7 +35,18 @@ struct PageResponse {
 enum class FrameSkip {
   frames_itself,  // its address is that of its own document or of a document above it
   too_deep,       // it is nested deeper than the control loads frames
+  too_many,       // its page already loads as many frames as the control loads for one page
 };
+
+// How the control and the report say why: "frames itself", "nested too deep", "too many frames".
+inline const char* frame_skip_text(FrameSkip why) {
+  switch (why) {
+    case FrameSkip::frames_itself: return "frames itself";
+    case FrameSkip::too_deep: return "nested too deep";
+    case FrameSkip::too_many: return "too many frames";
+  }
+  return "";
+}
 
 // Declarative click behaviour that pages may carry, interpreted by the control (page scripts never
 // run): an element with attribute data-sim-click="ACTION ACTION ..." performs each action when

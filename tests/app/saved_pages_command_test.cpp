@@ -28,15 +28,17 @@ TEST(SavedPagesCommand, AMapWhoseCatchAllStandsFirstIsWarnedOfOnStandardError) {
       << r.err;
 }
 
-// A saved home page with one frame, served by a map whose last line answers every address of
-// the home host; `lines` go before it. The run clicks Run at 3 s and has 48 hours.
-CommandResult run_saved_home(const ScratchDir& scratch, const std::string& lines = "") {
+// A saved home page with one frame (or `frames`), served by a map whose last line answers every
+// address of the home host; `lines` go before it. The run clicks Run at 3 s and has 48 hours.
+CommandResult run_saved_home(
+    const ScratchDir& scratch, const std::string& lines = "",
+    const std::string& frames =
+        "<iframe src=\"http://www.taobao.com/frame/member.htm?1\" width=\"300\" height=\"100\"></iframe>") {
   fs::create_directories(scratch / "pages");
   std::ofstream(scratch / "pages" / "pages.map") << lines << "http://www.taobao.com* home.html\n";
   std::ofstream(scratch / "pages" / "home.html")
       << "<html><head><title>淘宝网 - 淘！我喜欢</title></head><body><p>saved home</p>\n"
-         "<iframe src=\"http://www.taobao.com/frame/member.htm?1\" width=\"300\" height=\"100\"></iframe>\n"
-         "</body></html>\n";
+      << frames << "\n</body></html>\n";
   std::ofstream(scratch / "s.json") << R"({
     "site": { "saved_pages": "pages" },
     "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
@@ -91,6 +93,24 @@ TEST(SavedPagesCommand, AChainOfFramesEachAtANewAddressStopsAtTheNestingLimit) {
   const std::string index = read_host(scratch / "report" / "index.html");
   EXPECT_NE(index.find("The browser window showed: <code>http://www.taobao.com (淘宝网 - 淘！我喜欢)</code>"),
             std::string::npos);
+}
+
+TEST(SavedPagesCommand, AHomePageSavedWithItsFramesBesideItStopsAtSoManyFrames) {
+  // Saved with its frames in a folder beside it, each frame's address lies a folder deeper and
+  // the same line answers it with the home page again, three frames a level.
+  const ScratchDir scratch;
+  std::string frames;
+  for (const char* name : {"a", "b", "c"}) frames += std::string("<iframe src=\"home_files/") + name + ".htm\"></iframe>";
+  const CommandResult r = run_saved_home(scratch, "", frames);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string timeline = read_host(scratch / "report" / "timeline.txt");
+  EXPECT_EQ(count_of(timeline, " (frame)\n"), count_of(timeline, "page load:") - 1) << timeline;
+  EXPECT_EQ(count_of(timeline, "page load: loaded: http://www.taobao.com/home_files/"), 100u);
+  EXPECT_EQ(count_of(timeline, "page load: not loaded: too many frames: http://www.taobao.com/home_files/"), 203u);
+  const std::string index = read_host(scratch / "report" / "index.html");
+  EXPECT_NE(index.find("The browser window showed: <code>http://www.taobao.com (淘宝网 - 淘！我喜欢)</code>"),
+            std::string::npos);
+  EXPECT_LT(index.size(), 200'000u);
 }
 
 }  // namespace

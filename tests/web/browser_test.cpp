@@ -183,6 +183,33 @@ TEST_F(BrowserTest, AFrameOfItsOwnPageOrOfAPageAboveIsLeftEmptyAndHoldsNothingUp
   EXPECT_EQ(completions[0].object, frames[2]);
   EXPECT_EQ(source.not_loaded.back(), Skip("http://a.test/", FrameSkip::frames_itself));
   EXPECT_EQ(source.requests.size(), 4u);
+  EXPECT_TRUE(source.requests.back().frame);  // still a frame's document
+}
+
+TEST_F(BrowserTest, AFrameIsComparedWithThePagesAboveAsBrowsersReadAddresses) {
+  // The page's address as typed has no path; a frame that spells it another way is the same page.
+  struct Case {
+    const char* src;
+    bool loads;
+  } cases[] = {
+      {"/", false},
+      {"http://a.test/", false},
+      {"HTTP://A.Test/#top", false},
+      {"http://a.test:80/", false},
+      {"?", true},
+      {"http://a.test:8080/", true},
+      {"/A", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.src);
+    source = FakeSource{};
+    source.add("http://a.test", std::string("<iframe src='") + c.src + "'></iframe>");
+    for (const char* other : {"http://a.test/?", "http://a.test:8080/", "http://a.test/A"}) source.add(other, "x");
+    open("http://a.test");
+    EXPECT_EQ(source.requests.size(), c.loads ? 2u : 1u);
+    EXPECT_EQ(source.not_loaded.size(), c.loads ? 0u : 1u);
+    EXPECT_EQ(shown(), "http://a.test");
+  }
 }
 
 TEST_F(BrowserTest, FramesNestTenLevelsDeepAtMostSoAChainOfNewAddressesEnds) {
@@ -208,6 +235,34 @@ TEST_F(BrowserTest, FramesNestTenLevelsDeepAtMostSoAChainOfNewAddressesEnds) {
   open("http://a.test/m?5");
   EXPECT_EQ(source.requests.back().url, "http://a.test/m?15");
   EXPECT_EQ(source.not_loaded.at(0).first, "http://a.test/m?16");
+}
+
+TEST_F(BrowserTest, APageLoadsSoManyFramesAtMostSoThatABranchingChainEndsSoon) {
+  // Every address answers the same page, whose three frames lie a folder deeper each time, as a
+  // page saved with its frames beside it and served for a whole host: without a limit, the ten
+  // levels would hold 3 + 9 + ... + 3^10 frames.
+  struct EveryAddress : FakeSource {
+    PageResponse load(const PageRequest& request) override {
+      requests.push_back(request);
+      PageResponse answer;
+      answer.body = "<iframe src='f/a.htm'></iframe><iframe src='f/b.htm'></iframe><iframe src='f/c.htm'></iframe>";
+      answer.answer_id = requests.size();
+      return answer;
+    }
+  } every;
+  browser.set_source(&every);
+  open("http://a.test/");
+  EXPECT_EQ(shown(), "http://a.test/");
+  EXPECT_EQ(every.requests.size(), 1u + Browser::kMaxFramesPerPage);
+  EXPECT_EQ(completions.size(), 1u + Browser::kMaxFramesPerPage);
+  ASSERT_FALSE(every.not_loaded.empty());
+  for (const auto& [url, why] : every.not_loaded) EXPECT_EQ(why, FrameSkip::too_many) << url;
+
+  // The count is the page's: the next page starts afresh.
+  every.requests.clear();
+  open("http://b.test/");
+  EXPECT_EQ(every.requests.size(), 1u + Browser::kMaxFramesPerPage);
+  browser.set_source(&source);
 }
 
 TEST_F(BrowserTest, ALoadDroppedBeforeItCompletesIsToldToItsSourceByItsMark) {
