@@ -592,9 +592,14 @@ void write_problems(std::ostream& html, const ReportInput& input, const Gathered
     html << "<br>The browser window showed: "
          << (input.last_page.empty() ? std::string("no page")
                                      : "<code>" + html_escape(readable_address(input.last_page)) + "</code>");
-    if (!loads.empty() && loads.back().css != "load") {
-      html << "<br>The last page load, at " << format_virtual_ms(loads.back().at_ms) << ": <code>"
-           << html_escape(loads.back().text) << "</code>";
+    // A frame the browser left empty by its rules holds nothing up: the last load that can have
+    // stopped the run is the one before it.
+    const auto last_load = std::find_if(loads.rbegin(), loads.rend(), [](const Entry& e) {
+      return e.text.rfind("not loaded: ", 0) != 0;
+    });
+    if (last_load != loads.rend() && last_load->css != "load") {
+      html << "<br>The last page load, at " << format_virtual_ms(last_load->at_ms) << ": <code>"
+           << html_escape(last_load->text) << "</code>";
     }
     html << "</li>\n";
   }

@@ -68,6 +68,8 @@ TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceAndCompl
   EXPECT_NE(index.find("The browser window showed: <code>http://www.taobao.com (淘宝网 - 淘！我喜欢)</code>"),
             std::string::npos);
   EXPECT_NE(index.find("page loads: 3 (2 loaded, 1 not loaded: frames itself)"), std::string::npos);
+  // The frame left empty held nothing up, so where the run stood still names no page load.
+  EXPECT_EQ(index.find("The last page load"), std::string::npos);
   EXPECT_LT(index.size(), 64'000u);
 }
 
