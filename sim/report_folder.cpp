@@ -62,6 +62,12 @@ bool is_report_name(const fs::path& relative) {
   return false;
 }
 
+// A name the marker can list: one path a line, so a name holding a line break (which would read
+// back as other names) is never listed.
+bool fits_one_line(const std::string& name) {
+  return name.find_first_of("\r\n") == std::string::npos;
+}
+
 // A marker's line names a file of the report only as a plain relative path inside the folder.
 bool is_inside_path(const fs::path& relative) {
   if (relative.empty() || relative.is_absolute() || relative == kReportMarkerName) return false;
@@ -156,7 +162,7 @@ std::string write_report_file(const fs::path& path, const std::string& bytes) {
 }
 
 void list_in_marker(const fs::path& folder, const std::string& relative) {
-  if (relative.find_first_of("\r\n") != std::string::npos) return;
+  if (!fits_one_line(relative)) return;
   // Not through a link, and no wait on a pipe someone put there.
   const int fd = open((folder / kReportMarkerName).c_str(),
                       O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -244,10 +250,9 @@ bool ReportFolder::prepare(std::string& error) {
 }
 
 bool ReportFolder::seal(const std::vector<std::string>& written, std::string& error) {
-  // One path a line: a name holding a line break would read back as other names.
   std::set<std::string> files;
   for (const std::string& name : written) {
-    if (name.find_first_of("\r\n") == std::string::npos) files.insert(name);
+    if (fits_one_line(name)) files.insert(name);
   }
   std::string listing;
   for (const std::string& name : files) listing += name + "\n";

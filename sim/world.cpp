@@ -165,8 +165,7 @@ void World::warn_of_what_cannot_happen() {
   if (contact.empty()) return;
   for (const auto& chat : chats_) {
     if (chat->kind() == ChatKind::qq &&
-        text::to_lower(text::utf8_to_gbk(chat->title())).find(text::to_lower(contact)) !=
-            std::string::npos) {
+        text::contains_ignore_case(text::utf8_to_gbk(chat->title()), contact)) {
       return;
     }
   }
