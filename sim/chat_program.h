@@ -54,8 +54,8 @@ struct ChatEvent {
 struct ChatWindowSpec {
   ChatKind kind = ChatKind::qq;
   std::string name;          // the contact's nickname or the WangWang account (UTF-8)
-  std::string title;         // empty: chat_title(kind, name)
-  std::optional<RECT> rect;  // empty: the kind's default place and size
+  std::string title{};       // empty: chat_title(kind, name)
+  std::optional<RECT> rect{};  // empty: the kind's default place and size
   bool minimized = false;
   bool refuses_front = false;  // never becomes the foreground window
   bool open = true;            // a window at start (else only the process runs)

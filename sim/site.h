@@ -57,14 +57,14 @@ struct ServedPage {
   // "blank"
   std::string kind;
   bool ok = true;
-  std::string faults;  // the faults applied, blank-separated ("slow fail"), empty for none
-  std::string content_type;  // of the response ("text/html" for a page)
+  std::string faults{};  // the faults applied, blank-separated ("slow fail"), empty for none
+  std::string content_type{};  // of the response ("text/html" for a page)
   bool frame = false;        // asked for as a frame's document
   // Dropped by the browser before its document completed (a newer navigation replaced it).
   bool replaced = false;
   // Why the browser left a frame empty without asking ("frames itself", "nested too deep",
   // "too many frames"): then nothing was served (kind "not_loaded"); empty for an answered load.
-  std::string not_loaded;
+  std::string not_loaded{};
   std::uint64_t answer_id = 0;  // the mark the browser hands back
 };
 

@@ -13,8 +13,8 @@ struct PageRequest {
   std::string url;  // absolute address, UTF-8, as navigated or as resolved from a link
   std::string method = "GET";  // "GET" or "POST"
   // Fields of a submitted form, in document order, UTF-8 (already in the query for GET).
-  std::vector<std::pair<std::string, std::string>> form_fields;
-  std::string referrer;
+  std::vector<std::pair<std::string, std::string>> form_fields{};
+  std::string referrer{};
   // The document of a frame (iframe or frame) of the page that asked for it.
   bool frame = false;
 };

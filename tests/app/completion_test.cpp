@@ -63,7 +63,9 @@ TEST(Completion, CountsOnlyWhatCameSinceTheLastFreshStart) {
     }
     EXPECT_GT(new_done_ms, 0u) << "the new run reached its completion";
     EXPECT_GT(canned_done_ms, new_done_ms) << "a canned chat ended after it";
-    if (c.outcome == RunResult::Outcome::completed) EXPECT_GT(result.end_ms, canned_done_ms);
+    if (c.outcome == RunResult::Outcome::completed) {
+      EXPECT_GT(result.end_ms, canned_done_ms);
+    }
   }
 }
 

@@ -425,8 +425,9 @@ TEST_P(FaultScenario, WaitsOrGoesOnAndLosesOrDoublesNothing) {
     }
     EXPECT_EQ(in_message, 1) << "message sent at " << m.sent_ms;
   }
-  if (c.distinct_pictures)
+  if (c.distinct_pictures) {
     EXPECT_EQ(pictures.size(), contact.transcript().size()) << "a picture went twice";
+  }
   // A request still waiting for its chat window has its picture on the clipboard, not pasted.
   EXPECT_TRUE(contact.input_box().empty());
 
@@ -444,7 +445,9 @@ TEST_P(FaultScenario, WaitsOrGoesOnAndLosesOrDoublesNothing) {
   // Each request is accepted once a fresh start.
   std::map<std::string, int> requests;
   for (const sim::LogEntry& e : runner.screenshot_log()) {
-    if (e.text.rfind(kCutPrefix, 0) == 0) EXPECT_LE(++requests[e.text], c.fresh_starts) << e.text;
+    if (e.text.rfind(kCutPrefix, 0) == 0) {
+      EXPECT_LE(++requests[e.text], c.fresh_starts) << e.text;
+    }
   }
   for (const std::string& line : c.log_lines) EXPECT_TRUE(logged(runner, line)) << line;
   if (c.check) c.check(runner, snapshots);

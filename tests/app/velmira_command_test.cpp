@@ -732,7 +732,9 @@ TEST(VelmiraCommand, TheProgressLineFitsTheTerminalAndIsClearedBeforeOtherOutput
     const std::size_t end = seen.find_first_of("\r\n", at);
     EXPECT_LE(std::min(end, seen.size()) - at, 47u) << seen.substr(at, end - at);
     // What follows a drawn line is a clearing or the next drawing, never text after it.
-    if (end != std::string::npos) EXPECT_EQ(seen.compare(end, clear.size(), clear), 0);
+    if (end != std::string::npos) {
+      EXPECT_EQ(seen.compare(end, clear.size(), clear), 0);
+    }
   }
   EXPECT_GT(drawn, 0) << seen;
 }

@@ -252,7 +252,9 @@ TEST_F(DebugPage, AutomaticSearchScansOnePageATick) {
     EXPECT_EQ(said[0].text, box);
     EXPECT_EQ(said[0].listed, c.listed);
     EXPECT_EQ(said[0].found, !c.found_id.empty());
-    if (expected_scroll >= 0) EXPECT_EQ(said[0].scroll, expected_scroll);
+    if (expected_scroll >= 0) {
+      EXPECT_EQ(said[0].scroll, expected_scroll);
+    }
     if (c.clicked.empty()) {
       EXPECT_EQ(requested().size(), loads);
     } else {

@@ -346,12 +346,12 @@ TEST(Scenario, TheSettingsKeysAreTheShippedFilesKeys) {
     }
   }
   // The shipped file's sections come in another order than the program's.
-  for (const std::string& s : {"RunTime", "ChatWindows"}) {
+  for (const std::string_view s : {"RunTime", "ChatWindows"}) {
     for (const sim::SettingsKey& k : sim::settings_keys())
       if (k.section == s) known.push_back(k.section + "." + k.key);
   }
   std::vector<std::string> shipped_by_section;
-  for (const std::string& s : {"RunTime.", "ChatWindows."}) {
+  for (const std::string_view s : {"RunTime.", "ChatWindows."}) {
     for (const std::string& k : shipped)
       if (k.starts_with(s)) shipped_by_section.push_back(k);
   }
