@@ -268,7 +268,7 @@ std::vector<std::string> Site::self_framing_warnings(
     std::erase(base, '*');
     const auto document = web::Document::parse(page.body, base);
     for (const web::ElementPtr& frame : web::frame_elements(*document)) {
-      std::string address = web::resolve_url(base, frame->getAttribute_utf8("src").value_or(""));
+      std::string address = web::resolve_url(base, *frame->attribute_value("src"));
       address = address.substr(0, address.find('#'));
       if (address.find("://") == std::string::npos) continue;  // no base to resolve it against
       const auto answers = [&](const Saved& s) { return address_matches(s.pattern, address); };

@@ -96,11 +96,15 @@ void retire_document(const std::shared_ptr<Document>& document, const DocumentHo
   document->close();
 }
 
-// The name a link's target attribute can give a frame: its name, else its id.
+// The name a link's target attribute can give a frame: its name, else its id. The browser's own
+// reading, not the page's call: the page holding the frame may refuse DOM calls meanwhile.
 bool frame_named(std::string_view target, const Element* element) {
   if (!element) return false;
-  return lower_ascii(element->getAttribute_utf8("name").value_or("")) == target ||
-         lower_ascii(element->getAttribute_utf8("id").value_or("")) == target;
+  const auto named = [&](std::string_view attribute) {
+    const std::string* value = element->attribute_value(attribute);
+    return value && lower_ascii(*value) == target;
+  };
+  return named("name") || named("id");
 }
 
 }  // namespace
@@ -110,7 +114,7 @@ std::vector<ElementPtr> frame_elements(const Document& document) {
   for (Element* e : document.element_order()) {
     const std::string& name = e->local_name();
     if (name != "iframe" && name != "frame") continue;
-    const auto src = e->getAttribute_utf8("src");
+    const std::string* src = e->attribute_value("src");
     if (!src || src->find_first_not_of(" \t\r\n") == std::string::npos) continue;
     out.push_back(std::static_pointer_cast<Element>(e->shared_from_this()));
   }
@@ -368,13 +372,14 @@ void Browser::arrive(const LoadPtr& load, const PageResponse& response) {
       BrowserObjectPtr frame(new BrowserObject(this, false));
       frame->parent_ = target;
       frame->frame_element_ = element;
-      const LayoutBox& box = element->layout_box();
+      const LayoutBox& box = element->engine_layout_box();
       const bool sized = box.present && box.width > 0 && box.height > 0;
       frame->frame_width_ = sized ? box.width : kDefaultFrameWidth;
       frame->frame_height_ = sized ? box.height : kDefaultFrameHeight;
       load->frames.push_back(frame);
       PageRequest request;
-      request.url = resolve_url(load->request.url, element->getAttribute_utf8("src").value_or(""));
+      const std::string* src = element->attribute_value("src");
+      request.url = resolve_url(load->request.url, src ? *src : std::string());
       request.referrer = load->request.url;
       request.frame = true;
       // A frame that would show its own page or one above it (which would nest without end), or

@@ -72,7 +72,8 @@ class BrowserObject : public DocumentHost, public std::enable_shared_from_this<B
 using BrowserObjectPtr = std::shared_ptr<BrowserObject>;
 
 // The frames a document asks for, in document order: <iframe src> and a frameset's <frame src>
-// whose address is not blank.
+// whose address is not blank. Read as the engine reads the page, without the checks of the DOM
+// calls.
 std::vector<std::shared_ptr<Element>> frame_elements(const web::Document& document);
 
 // Decides per address (UTF-8) whether a fault applies to a load.

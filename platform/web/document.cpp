@@ -159,6 +159,10 @@ const std::vector<Element*>& Document::element_order() const {
 
 Layout& Document::layout() const {
   check_open();
+  return engine_layout();
+}
+
+Layout& Document::engine_layout() const {
   if (!layout_) layout_ = std::make_unique<Layout>(const_cast<Document&>(*this));
   layout_->update();
   return *layout_;

@@ -69,8 +69,12 @@ class Document : public std::enable_shared_from_this<Document> {
   const ElementPtr& root() const { return root_; }
   // Every element in document order (rebuilt after a change of the tree).
   const std::vector<Element*>& element_order() const;
-  // Lays the page out when the tree or the width changed since the last time.
+  // Lays the page out when the tree or the width changed since the last time, for the page's
+  // calls (checks the document, as they do).
   Layout& layout() const;
+  // The same for the engine's own work (a frame's size while the page loads): a page that
+  // refuses the program's DOM calls does not refuse its own browser.
+  Layout& engine_layout() const;
 
  private:
   Document(std::string url, bool is_html);

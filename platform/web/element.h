@@ -107,6 +107,9 @@ class Element : public Node {
   int scrollWidth() const;
   ClientRect getBoundingClientRect() const;
   const LayoutBox& layout_box() const;  // lays out first when needed
+  // For the engine's own work (a frame's size while the page loads): the same box without the
+  // check of the document that the page's calls go through.
+  const LayoutBox& engine_layout_box() const;
 
   // --- behaviour ---
   // The page's declarative behaviour, then the link or form default, handed to the host.

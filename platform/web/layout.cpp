@@ -20,6 +20,13 @@ bool is_break_space(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c
 // Lines may break before and after each of these (CJK and full-width forms).
 bool is_wide(char32_t c) { return c >= 0x2E80; }
 
+// An attribute as layout reads it: the engine's own reading, without the checks of the page's
+// calls, so that a page refusing DOM calls can still be laid out for its frames.
+std::string attribute_or(const Element& e, std::string_view name, std::string_view fallback) {
+  const std::string* value = e.attribute_value(name);
+  return std::string(value ? std::string_view(*value) : fallback);
+}
+
 }  // namespace
 
 // One layout pass over the tree.
@@ -309,7 +316,7 @@ class Flow {
     const int line_h = metrics_.line_height(px);
     int w = 0, h = 0;
     auto attr_px = [&](const char* name) -> std::optional<int> {
-      auto v = e.getAttribute_utf8(name);
+      const std::string* v = e.attribute_value(name);
       if (!v || v->empty()) return std::nullopt;
       return std::atoi(v->c_str());
     };
@@ -323,17 +330,17 @@ class Flow {
     if (n == "img") {
       deco.kind = Layout::Decoration::Kind::image;
       deco.background = 0xC0C0C0;
-      deco.label = e.getAttribute_utf8("alt").value_or("");
+      deco.label = attribute_or(e, "alt", "");
       const int alt_w = deco.label.empty() ? 24 : metrics_.text_width(deco.label, px) + 8;
       w = s.width ? *s.width : attr_px("width").value_or(alt_w);
       h = s.height ? *s.height : attr_px("height").value_or(deco.label.empty() ? 24 : line_h + 4);
     } else if (n == "input") {
-      std::string type = e.getAttribute_utf8("type").value_or("text");
+      std::string type = attribute_or(e, "type", "text");
       for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      deco.label = e.getAttribute_utf8("value").value_or("");
+      deco.label = attribute_or(e, "value", "");
       if (type == "checkbox" || type == "radio") {
         deco.kind = Layout::Decoration::Kind::field;
-        deco.label = e.getAttribute_utf8("checked") ? "x" : "";
+        deco.label = e.attribute_value("checked") ? "x" : "";
         w = h = 13;
       } else if (type == "submit" || type == "button" || type == "reset" || type == "image") {
         deco.kind = Layout::Decoration::Kind::button;
@@ -615,9 +622,15 @@ bool is_positioned(const Element& e) {
 }  // namespace
 
 const LayoutBox& Element::layout_box() const {
-  Document& doc = checked_document();
-  if (doc.isHTML() && is_connected()) doc.layout();
+  checked_document();
+  return engine_layout_box();
+}
+
+const LayoutBox& Element::engine_layout_box() const {
   static const LayoutBox none;
+  const auto doc = document_.lock();
+  if (!doc) return none;
+  if (doc->isHTML() && is_connected()) doc->engine_layout();
   return is_connected() ? box_ : none;
 }
 

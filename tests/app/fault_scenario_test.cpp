@@ -42,7 +42,10 @@ struct Baseline {
   std::map<std::string, std::uint64_t> request_ms;
   std::uint64_t done_ms = 0;
   std::uint64_t page2_arrival_ms = 0;  // the second result page's first step on it
+  std::uint64_t item_frame_ms = 0;  // the found item's page arrived and asked for its frame
 };
+
+const std::string kItemHost = "http://item.taobao.com/";
 
 const std::string kCutPrefix = "[Velmira提示]>>请求发送截屏-->>";
 const std::string kDoneLine = "★★★主控台接收到ie完成任务请求★★★";
@@ -78,6 +81,13 @@ const Baseline& baseline() {
     // The step also ticks on the first page while the second loads: its count starts over.
     if (const sim::LogEntry* e = last_line(runner.run_log(), kPage2FirstLine))
       out.page2_arrival_ms = e->at_ms;
+    for (const sim::ServedPage& p : runner.world().site().served()) {
+      if (p.frame && p.url.rfind(kItemHost, 0) == 0) {
+        out.item_frame_ms = p.at_ms;
+        break;
+      }
+    }
+    EXPECT_GT(out.item_frame_ms, 0u);
     return out;
   }();
   return b;
@@ -99,14 +109,17 @@ std::uint64_t request(const std::string& tag) {
 }
 
 // "${TAG|OFFSET}" becomes the moment the fault-free run accepted the request TAG ("done": took
-// the browser's completion), moved by OFFSET milliseconds.
+// the browser's completion; "item_frame": the found item's page arrived), moved by OFFSET
+// milliseconds.
 std::string expand(std::string text) {
   for (std::size_t at; (at = text.find("${")) != std::string::npos;) {
     const std::size_t bar = text.find('|', at);
     const std::size_t end = text.find('}', bar);
     const std::string tag = text.substr(at + 2, bar - at - 2);
     const std::int64_t offset = std::stoll(text.substr(bar + 1, end - bar - 1));
-    const std::uint64_t base = tag == "done" ? baseline().done_ms : request(tag);
+    const std::uint64_t base = tag == "done"         ? baseline().done_ms
+                               : tag == "item_frame" ? baseline().item_frame_ms
+                                                     : request(tag);
     text.replace(at, end + 1 - at, std::to_string(static_cast<std::int64_t>(base) + offset));
   }
   return text;
@@ -119,6 +132,23 @@ Notes without(Notes notes, const std::string& note) {
 
 Notes first(std::size_t n) {
   return Notes(kDefaultNotes.begin(), kDefaultNotes.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// Every page served from the item host asked for its frame, and the site answered it: the
+// browser found the frames of a page whose DOM calls fail as it finds them on any other.
+void expect_item_frames_loaded(Runner& r) {
+  int pages = 0, frames = 0;
+  for (const sim::ServedPage& p : r.world().site().served()) {
+    if (p.url.rfind(kItemHost, 0) != 0) continue;
+    if (!p.frame) {
+      ++pages;
+      continue;
+    }
+    ++frames;
+    EXPECT_TRUE(p.ok && p.not_loaded.empty()) << p.url;
+  }
+  EXPECT_GE(pages, 1);
+  EXPECT_EQ(frames, pages);
 }
 
 int count_lines(const Runner& r, const std::string& start) {
@@ -263,6 +293,22 @@ const Case kCases[] = {
        }
        EXPECT_EQ(after, before + 3);
      }},
+
+    // A page with a frame arriving while its DOM calls fail: the browser still finds and loads
+    // the frame and completes the page; only the program's steps on it fail, and the run waits.
+    // The fault for the whole page, from before the page arrives, and from between the page's
+    // arrival and its frame's.
+    {"AFramedPageWhoseEveryDomCallFailsLoadsItsFrameAndTheRunWaits", "",
+     R"("dom_errors": [ "*item.taobao.com*" ])", Outcome::time_limit, first(2), {},
+     [](Runner& r, const Snapshots&) { expect_item_frames_loaded(r); }, "", kChats, "05:00"},
+    {"AFramedPageArrivingWhileDomCallsFailLoadsItsFrameAndTheRunWaits", "",
+     R"("dom_errors": [ { "match": "*item.taobao.com*", "at": 0, "for_ms": 3600000 } ])",
+     Outcome::time_limit, first(2), {},
+     [](Runner& r, const Snapshots&) { expect_item_frames_loaded(r); }, "", kChats, "05:00"},
+    {"DomCallsThatFailFromBetweenAPagesArrivalAndItsFramesLetItComplete", "",
+     R"("dom_errors": [ { "match": "*item.taobao.com*", "at": ${item_frame|1}, "for_ms": 3600000 } ])",
+     Outcome::time_limit, first(2), {},
+     [](Runner& r, const Snapshots&) { expect_item_frames_loaded(r); }, "", kChats, "05:00"},
 
     {"AChatWindowThatNeverComesToTheFrontIsWaitedForWithoutEnd",
      "",

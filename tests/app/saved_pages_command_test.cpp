@@ -28,12 +28,14 @@ TEST(SavedPagesCommand, AMapWhoseCatchAllStandsFirstIsWarnedOfOnStandardError) {
       << r.err;
 }
 
+const std::string kMemberFrame =
+    "<iframe src=\"http://www.taobao.com/frame/member.htm?1\" width=\"300\" height=\"100\"></iframe>";
+
 // A saved home page with one frame (or `frames`), served by a map whose last line answers every
-// address of the home host; `lines` go before it. The run clicks Run at 3 s and has 48 hours.
-CommandResult run_saved_home(
-    const ScratchDir& scratch, const std::string& lines = "",
-    const std::string& frames =
-        "<iframe src=\"http://www.taobao.com/frame/member.htm?1\" width=\"300\" height=\"100\"></iframe>") {
+// address of the home host; `lines` go before it. The run clicks Run at 3 s and has 48 hours;
+// `faults` are the keys of the scenario's faults.
+CommandResult run_saved_home(const ScratchDir& scratch, const std::string& lines = "",
+                             const std::string& frames = kMemberFrame, const std::string& faults = "") {
   fs::create_directories(scratch / "pages");
   std::ofstream(scratch / "pages" / "pages.map") << lines << "http://www.taobao.com* home.html\n";
   std::ofstream(scratch / "pages" / "home.html")
@@ -43,6 +45,7 @@ CommandResult run_saved_home(
     "site": { "saved_pages": "pages" },
     "chat_windows": [ { "kind": "qq", "name": "验货小组" }, { "kind": "wangwang", "name": "暮云裁衣坊掌柜" } ],
     "actions": [ { "at": "3s", "do": "click", "form": "Main_f", "control": "btnRun" } ],
+    "faults": { )" << faults << R"( },
     "time_limit": "48:00:00"
   })";
   return velmira_command(scratch, "--quiet --scenario s.json --out report");
@@ -71,6 +74,24 @@ TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceAndCompl
   // The frame left empty held nothing up, so where the run stood still names no page load.
   EXPECT_EQ(index.find("The last page load"), std::string::npos);
   EXPECT_LT(index.size(), 64'000u);
+}
+
+// The same home page arriving while its DOM calls fail, for the whole run or for its first hour:
+// the browser loads its frame once and leaves the frame's own frame empty, as without the fault,
+// and the run waits on to its time limit.
+TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceUnderDomErrorsToo) {
+  for (const std::string faults : {R"("dom_errors": [ "*www.taobao.com*" ])",
+                                   R"("dom_errors": [ { "match": "*www.taobao.com*", "at": 0, "for_ms": 3600000 } ])"}) {
+    SCOPED_TRACE(faults);
+    const ScratchDir scratch;
+    const CommandResult r = run_saved_home(scratch, "", kMemberFrame, faults);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string timeline = read_host(scratch / "report" / "timeline.txt");
+    EXPECT_EQ(count_of(timeline, "page load:"), 3u) << timeline;
+    EXPECT_EQ(count_of(timeline, "page load: loaded: " + kMember + "1 (frame)\n"), 1u) << timeline;
+    EXPECT_EQ(count_of(timeline, "page load: not loaded: frames itself: " + kMember + "1 (frame)\n"), 1u)
+        << timeline;
+  }
 }
 
 TEST(SavedPagesCommand, AChainOfFramesEachAtANewAddressStopsAtTheNestingLimit) {

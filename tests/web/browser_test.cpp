@@ -470,6 +470,52 @@ TEST_F(BrowserTest, DomFaultMakesCallsOnTheShownPageFailUntilTheNextPage) {
   EXPECT_NO_THROW(browser.Document()->body());
 }
 
+// A page refusing the program's DOM calls (the dom_errors fault) does not refuse its browser:
+// frames are found, sized by the page's layout, loaded or left empty by the frame rule, and the
+// page completes, as without the fault.
+TEST_F(BrowserTest, APageRefusingDomCallsStillHasItsFramesFoundSizedAndLoaded) {
+  source.add("http://a.test/", "<img alt='picture'><input type='submit' value='Go'>"
+                               "<iframe src='/f.htm' style='width:200px;height:80px'></iframe>"
+                               "<iframe src='/'></iframe>");
+  source.add("http://a.test/f.htm", "<iframe src='/inner.htm'></iframe>");
+  source.add("http://a.test/inner.htm", "inner");
+  browser_environment().dom_call_fault = [](const std::string&) { return true; };
+  open("http://a.test/");
+
+  std::vector<std::string> completed;
+  for (const Completion& c : completions) completed.push_back(c.url);
+  EXPECT_EQ(completed, (std::vector<std::string>{"http://a.test/inner.htm", "http://a.test/f.htm",
+                                                 "http://a.test/"}));
+  ASSERT_EQ(source.not_loaded.size(), 1u);
+  EXPECT_EQ(source.not_loaded[0].second, FrameSkip::frames_itself);
+  const auto& frames = browser.Application()->frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->Width(), 200);
+  EXPECT_EQ(frames[0]->Height(), 80);
+  EXPECT_FALSE(frames[1]->Document());
+  // The program's own calls are the ones refused.
+  EXPECT_THROW(browser.Document()->body(), DomError);
+  EXPECT_THROW(frames[0]->Document()->body(), DomError);
+}
+
+TEST_F(BrowserTest, ALinkFindsTheFrameItTargetsByNameWhileThePageAboveRefusesDomCalls) {
+  source.add("http://a.test/", "<iframe name='Side' src='/f.htm'></iframe>");
+  source.add("http://a.test/f.htm", "<a id='in' href='/g.htm' target='side'>g</a>");
+  source.add("http://a.test/g.htm", "g");
+  browser_environment().dom_fault = [](const std::string& url) { return url == "http://a.test/"; };
+  open("http://a.test/");
+  const BrowserObjectPtr frame = browser.Application()->frames().at(0);
+  ASSERT_THROW(browser.Document()->body(), DomError);
+
+  completions.clear();
+  frame->Document()->getElementById_utf8("in")->click();
+  platform::advance(5'000);
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(completions[0].object, frame);
+  EXPECT_EQ(completions[0].url, "http://a.test/g.htm");
+  EXPECT_TRUE(source.outside.empty());
+}
+
 TEST_F(BrowserTest, ControlsWithoutTheirOwnSettingsTakeTheEnvironments) {
   source.add("http://a.test/", "a");
   source.add("http://a.test/broken", "b");
