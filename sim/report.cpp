@@ -185,15 +185,21 @@ std::string readable_address(std::string_view url) {
   return text::is_valid_utf8(out) ? out : std::string(url);
 }
 
+// A load whose document had not arrived when the run ended, as the list says it; the counts say
+// "under way".
+constexpr std::string_view kUnderWay = "under way when the run ended";
+
 // How a load ended as the browser saw it: loaded, failed, stalled, replaced (by a newer
-// navigation before it completed), not found or not HTML; or a frame not loaded, and why.
-std::string load_end(const ServedPage& page, const FaultSpec& faults) {
+// navigation before it completed), under way when the run ended (at end_ms), not found or not
+// HTML; or a frame not loaded, and why.
+std::string load_end(const ServedPage& page, const FaultSpec& faults, std::uint64_t end_ms) {
   if (!page.not_loaded.empty()) return "not loaded: " + page.not_loaded;
   if (!page.ok) return "failed";
   for (const std::string& pattern : faults.stalled_pages) {
     if (address_matches(pattern, page.url)) return "stalled";
   }
   if (page.replaced) return "replaced";
+  if (!page.arrived_ms || *page.arrived_ms > end_ms) return std::string(kUnderWay);
   if (page.kind == "not_found" || page.kind == "no_site") return "not found";
   if (!web::is_html_type(page.content_type)) return "not HTML";
   return "loaded";
@@ -314,8 +320,8 @@ Gathered gather_entries(World& world, const ReportInput& input) {
   const Scenario& sc = world.scenario();
   std::map<std::string, int> load_ends;
   for (const ServedPage& p : world.site().served()) {
-    const std::string how = load_end(p, sc.faults);
-    ++load_ends[how];
+    const std::string how = load_end(p, sc.faults, input.end_ms);
+    ++load_ends[how == kUnderWay ? "under way" : how];
     loads.push_back({p.at_ms, "page load",
                      how + ": " + readable_address(p.url) + (p.frame ? " (frame)" : ""), {},
                      how == "loaded" ? "load" : "load bad"});

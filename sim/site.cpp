@@ -190,14 +190,20 @@ void Site::frame_not_loaded(const web::PageRequest& request, web::FrameSkip why)
   served_.push_back(std::move(page));
 }
 
-void Site::load_replaced(std::uint64_t answer_id) {
-  // The load dropped is nearly always one of the last answered.
+ServedPage* Site::answered(std::uint64_t answer_id) {
+  // The load the browser tells of is nearly always one of the last answered.
   for (auto it = served_.rbegin(); it != served_.rend(); ++it) {
-    if (it->answer_id == answer_id) {
-      it->replaced = true;
-      return;
-    }
+    if (it->answer_id == answer_id) return &*it;
   }
+  return nullptr;
+}
+
+void Site::load_replaced(std::uint64_t answer_id) {
+  if (ServedPage* page = answered(answer_id)) page->replaced = true;
+}
+
+void Site::load_arrived(std::uint64_t answer_id) {
+  if (ServedPage* page = answered(answer_id)) page->arrived_ms = platform::now_ms();
 }
 
 void Site::add_fault(FaultRule rule) { faults_.push_back(std::move(rule)); }
@@ -319,7 +325,7 @@ web::PageResponse Site::load(const web::PageRequest& request) {
   page.response.answer_id = ++last_answer_id_;
   served_.push_back(ServedPage{platform::now_ms(), request.url, page.kind, page.response.ok, applied,
                                page.response.content_type, request.frame, false, {},
-                               page.response.answer_id});
+                               page.response.answer_id, {}});
   return page.response;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,9 @@ struct ServedPage {
   // "too many frames"): then nothing was served (kind "not_loaded"); empty for an answered load.
   std::string not_loaded{};
   std::uint64_t answer_id = 0;  // the mark the browser hands back
+  // Virtual time the browser received its document; none while it is on its way (or when it
+  // never comes: stalled, failed, replaced first).
+  std::optional<std::uint64_t> arrived_ms;
 };
 
 struct OutsideOpen {
@@ -90,6 +94,7 @@ class Site : public web::PageSource {
   void opened_outside(const std::string& url) override;
   void frame_not_loaded(const web::PageRequest& request, web::FrameSkip why) override;
   void load_replaced(std::uint64_t answer_id) override;
+  void load_arrived(std::uint64_t answer_id) override;
 
   // The Taobao favourite click shows the login dialog instead of the favourite dialog, as for
   // a shopper who is not logged in (Tmall's always shows its login overlay).
@@ -136,6 +141,8 @@ class Site : public web::PageSource {
     std::string kind;
     web::PageResponse response;
   };
+  // The record of the load answered with this mark; null for none.
+  ServedPage* answered(std::uint64_t answer_id);
   Page generate(const std::string& address) const;
   std::string render_home() const;
   // rich_per_result extra badge elements in each result, and inert script data up to

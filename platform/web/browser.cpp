@@ -358,6 +358,7 @@ void Browser::arrive(const LoadPtr& load, const PageResponse& response) {
   const BrowserObjectPtr target = load->target.lock();
   if (!target || load->cancelled || target->pending_ != load) return;
   load->event = 0;
+  if (load->source && load->source == source()) load->source->load_arrived(load->answer_id);
   auto document = Document::parse(response.body, load->request.url, response.content_type);
   const int width = target->is_top_ ? width_ : target->frame_width_;
   const int height = target->is_top_ ? height_ : target->frame_height_;

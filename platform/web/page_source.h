@@ -27,7 +27,8 @@ struct PageResponse {
   std::string body;  // UTF-8
   // Added to the control's own latency (drawn from the seed), for slow-page scenarios.
   std::uint32_t extra_latency_ms = 0;
-  // The source's own mark of this answer, handed back to it if the load is dropped unfinished.
+  // The source's own mark of this answer, handed back to it when the document arrives and if the
+  // load is dropped unfinished.
   std::uint64_t answer_id = 0;
 };
 
@@ -65,6 +66,9 @@ class PageSource {
   // Told when a load this source answered was dropped before its document completed: a newer
   // navigation replaced it, or the page that held its frame went.
   virtual void load_replaced(std::uint64_t /*answer_id*/) {}
+  // Told when the document of a load this source answered arrived, before its frames load; of a
+  // load not told so, the document has not arrived.
+  virtual void load_arrived(std::uint64_t /*answer_id*/) {}
 };
 
 }  // namespace web

@@ -134,6 +134,48 @@ TEST(RunReport, ALoadThatAFreshStartReplacedBeforeItArrivedShowsAsReplaced) {
   EXPECT_NE(report_section(html, "counts").find("1 replaced)"), std::string::npos);
 }
 
+// A page or a frame whose document had not arrived when the run ended is under way: in the
+// counts, the list and where the run stood still; what arrived before it is loaded.
+TEST(RunReport, ALoadStillOnItsWayWhenTheRunEndsShowsAsUnderWay) {
+  sim::Scenario slow_home = sim::default_scenario();
+  slow_home.site.latency_min_ms = slow_home.site.latency_max_ms = 20000;
+  slow_home.time_limit_ms = 12000;
+  const struct {
+    const char* name;
+    sim::Scenario scenario;
+    const char* counts;
+    std::vector<std::string> load_lines;  // of timeline.txt, after "page load: "
+    const char* still;                    // the last page load where the run stood still
+  } cases[] = {
+      {"the home page", slow_home, "page loads: 1 (1 under way)</li>",
+       {"under way when the run ended: http://www.taobao.com"},
+       "The last page load, at 00:00:03.100: <code>under way when the run ended: http://www.taobao.com</code>"},
+      {"the home page's frame",
+       small_run(R"("faults": { "pages": [ { "match": "*/frame/member.htm", "fault": "slow", "extra_ms": 600000 } ] },
+                   "time_limit": "00:20")"),
+       "page loads: 2 (1 loaded, 1 under way)</li>",
+       {"loaded: http://www.taobao.com",
+        "under way when the run ended: http://www.taobao.com/frame/member.htm (frame)"},
+       "<code>under way when the run ended: http://www.taobao.com/frame/member.htm (frame)</code>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir scratch;
+    Runner runner(c.scenario);
+    const std::string html = run_and_report(runner, scratch / "report");
+    ASSERT_EQ(runner.result().outcome, RunResult::Outcome::time_limit);
+    EXPECT_NE(report_section(html, "counts").find(c.counts), std::string::npos) << report_section(html, "counts");
+    std::vector<std::string> load_lines;
+    std::istringstream timeline(read_host(scratch / "report" / "timeline.txt"));
+    for (std::string line; std::getline(timeline, line);) {
+      if (const std::size_t at = line.find("] page load: "); at != std::string::npos)
+        load_lines.push_back(line.substr(at + 13));
+    }
+    EXPECT_EQ(load_lines, c.load_lines);
+    EXPECT_NE(report_section(html, "problems").find(c.still), std::string::npos) << report_section(html, "problems");
+  }
+}
+
 TEST(RunReport, ASavedPagesRunWithAMissingMapLineShowsThePageNotFound) {
   // The folder holds the home page and the item, but the map has no line for the result pages.
   const ScratchDir scratch;

@@ -9,8 +9,10 @@
 
 #include "platform/clipboard.h"
 #include "platform/input.h"
+#include "platform/queue.h"
 #include "platform/text.h"
 #include "platform/vcl/vcl.h"
+#include "platform/web/browser.h"
 #include "platform/windows.h"
 #include "tests/support/report_files.h"
 #include "tests/support/scratch_dir.h"
@@ -158,6 +160,37 @@ TEST_F(ReportTest, ControlCharactersOfATextReachNoFileRaw) {
   EXPECT_NE(report_section(read_host(scratch / "r" / "index.html"), "timeline")
                 .find("<span class=\"note\">a\\x1b[2Jb\\x00c\\r\nd\\x7f</span>"),
             std::string::npos);
+}
+
+
+// The run ended at the input's end: a load whose document arrived later was under way then.
+TEST_F(ReportTest, ALoadArrivedAfterTheRunEndedWasUnderWayThen) {
+  sim::World world(sim::parse_scenario(R"({"site": {"page_size": "small"}})", "c.json"));
+  web::Browser browser;
+  browser.navigate_utf8(sim::home_url());
+  platform::run_until([&] { return !browser.busy(); }, 60'000);
+  const std::vector<sim::ServedPage>& served = world.site().served();
+  ASSERT_EQ(served.size(), 2u);  // the home page and its frame
+  ASSERT_TRUE(served[1].arrived_ms);
+  const std::uint64_t last_arrived_ms = *served[1].arrived_ms;
+  const struct {
+    std::uint64_t end_ms;
+    const char* counts;
+  } cases[] = {
+      {last_arrived_ms - 1, "page loads: 2 (1 loaded, 1 under way)</li>"},
+      {last_arrived_ms, "page loads: 2 (2 loaded)</li>"},
+  };
+  for (const auto& c : cases) {
+    sim::ReportInput input;
+    input.outcome = "time limit";
+    input.end_ms = c.end_ms;
+    const ScratchDir scratch;
+    std::string error;
+    ASSERT_TRUE(sim::write_report((scratch / "r").string(), world, input, error)) << error;
+    EXPECT_NE(report_section(read_host(scratch / "r" / "index.html"), "counts").find(c.counts),
+              std::string::npos)
+        << c.end_ms;
+  }
 }
 
 }  // namespace

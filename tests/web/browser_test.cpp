@@ -23,6 +23,7 @@ struct FakeSource : PageSource {
   std::vector<std::string> outside;
   std::vector<std::pair<std::string, FrameSkip>> not_loaded;
   std::vector<std::uint64_t> replaced;
+  std::vector<std::uint64_t> arrived;
 
   void add(const std::string& url, const std::string& body, std::uint32_t extra_latency_ms = 0) {
     PageResponse r;
@@ -50,6 +51,7 @@ struct FakeSource : PageSource {
     not_loaded.emplace_back(request.url, why);
   }
   void load_replaced(std::uint64_t answer_id) override { replaced.push_back(answer_id); }
+  void load_arrived(std::uint64_t answer_id) override { arrived.push_back(answer_id); }
   std::vector<std::string> urls() const {
     std::vector<std::string> out;
     for (const PageRequest& r : requests) out.push_back(r.url);
@@ -288,6 +290,32 @@ TEST_F(BrowserTest, ALoadDroppedBeforeItCompletesIsToldToItsSourceByItsMark) {
     closing.navigate_utf8("http://a.test/slow");
   }
   EXPECT_EQ(source.replaced.size(), 3u);
+}
+
+TEST_F(BrowserTest, TheSourceIsToldOfEachDocumentThatArrivedAndOfNoneStillOnItsWay) {
+  source.add("http://a.test/", "a");
+  source.add("http://a.test/slow", "slow", 5'000);
+  source.add("http://a.test/framed", "<iframe src='/slow'></iframe>");
+  source.add("http://a.test/stall", "never");
+  browser.set_stall([](const std::string& url) { return url.ends_with("/stall"); });
+
+  browser.navigate_utf8("http://a.test/framed");  // answer 1; its frame is answer 2
+  platform::advance(1'200);
+  EXPECT_EQ(source.arrived, (std::vector<std::uint64_t>{1}));  // the page, before it completes
+  EXPECT_TRUE(completions.empty());
+  settle();
+  EXPECT_EQ(source.arrived, (std::vector<std::uint64_t>{1, 2}));
+
+  browser.navigate_utf8("http://a.test/stall");  // answer 3 never arrives
+  platform::advance(60'000);
+  // A control closed with a load on its way tells nothing of it: it stays on its way.
+  {
+    Browser closing(&source);
+    closing.navigate_utf8("http://a.test/");  // answer 4
+  }
+  platform::advance(60'000);
+  EXPECT_EQ(source.arrived, (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_TRUE(source.replaced.empty());
 }
 
 TEST_F(BrowserTest, ALinkInsideAFrameLoadsOnlyThatFrameUnlessItTargetsTheTop) {
