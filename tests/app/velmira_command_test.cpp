@@ -141,7 +141,9 @@ TEST(ReportFolder, AReportFileOrFolderNeverGoesThroughALink) {
   fs::create_directory_symlink(scratch / "victim", scratch / "chats");
   std::ofstream(scratch / "afile") << "x";
 
-  EXPECT_EQ(sim::write_report_file(scratch / "page.html", "new"), "");
+  sim::HeldFolder held;
+  ASSERT_EQ(sim::HeldFolder::open(scratch.path(), held), "");
+  EXPECT_EQ(sim::write_report_file(held, "page.html", "new"), "");
   EXPECT_FALSE(fs::is_symlink(scratch / "page.html"));
   EXPECT_EQ(read_host(scratch / "page.html"), "new");
   EXPECT_EQ(read_host(scratch / "victim/notes.txt"), "precious");
@@ -151,17 +153,18 @@ TEST(ReportFolder, AReportFileOrFolderNeverGoesThroughALink) {
   } folders[] = {
       {"chats", "it is a link, not a folder"},
       {"afile", "it is a file, not a folder"},
-      {"no/such", "No such file or directory"},
       {"victim", ""},
       {"new", ""},
   };
-  for (const auto& c : folders)
-    EXPECT_EQ(sim::make_report_folder(scratch / c.folder), c.reason) << c.folder;
+  for (const auto& c : folders) {
+    sim::HeldFolder made;
+    EXPECT_EQ(sim::make_report_folder(held, c.folder, made), c.reason) << c.folder;
+    EXPECT_EQ(static_cast<bool>(made), c.reason.empty()) << c.folder;
+  }
   EXPECT_TRUE(fs::is_directory(scratch / "new"));
 
-  EXPECT_EQ(sim::write_report_file(scratch / "no/such.txt", "x"), "No such file or directory");
   fs::create_directories(scratch / "dir.txt");
-  EXPECT_EQ(sim::write_report_file(scratch / "dir.txt", "x"), "Is a directory");
+  EXPECT_EQ(sim::write_report_file(held, "dir.txt", "x"), "Is a directory");
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(scratch.path()))
     names.insert(entry.path().filename().string());
