@@ -287,6 +287,15 @@ void Runner::check() {
 
 bool Runner::write_report(const std::string& folder, std::string& error,
                           std::vector<std::string>* written) {
+  return sim::write_report(folder, *world_, report_input(), error, written);
+}
+
+bool Runner::write_report(const sim::ReportFolder& folder, std::string& error,
+                          std::vector<std::string>* written) {
+  return sim::write_report(folder, *world_, report_input(), error, written);
+}
+
+sim::ReportInput Runner::report_input() const {
   sim::ReportInput input = gathered_;
   input.run_log = run_log_;
   input.screenshot_log = cut_log_;
@@ -294,5 +303,5 @@ bool Runner::write_report(const std::string& folder, std::string& error,
   if (!result_.failure.empty()) input.outcome_note = "the loop stopped: see the run's trace";
   input.end_ms = result_.end_ms;
   input.routine_alarm_lines = {text::gbk_to_utf8(kCannedChatDone)};
-  return sim::write_report(folder, *world_, input, error, written);
+  return input;
 }

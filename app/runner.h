@@ -53,6 +53,9 @@ class Runner {
   // The report into `folder`; `written`, when given, gets each file it wrote.
   bool write_report(const std::string& folder, std::string& error,
                     std::vector<std::string>* written = nullptr);
+  // The report into the folder prepared before the run.
+  bool write_report(const sim::ReportFolder& folder, std::string& error,
+                    std::vector<std::string>* written = nullptr);
 
   sim::World& world() { return *world_; }
   const std::vector<sim::LogEntry>& run_log() const { return run_log_; }
@@ -69,6 +72,7 @@ class Runner {
 
   void finish(RunResult::Outcome outcome);
   void stop_if_asked();
+  sim::ReportInput report_input() const;
   void attach();
   void detach();
   void check();

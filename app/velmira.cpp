@@ -332,7 +332,7 @@ int run_command(int argc, char** argv) {
   // run replaces that too.
   std::string seal_error;
   std::vector<std::string> report_files;
-  const bool reported = runner->write_report(report_folder.path().string(), error, &report_files);
+  const bool reported = runner->write_report(report_folder, error, &report_files);
   const bool sealed = report_folder.seal(report_files, seal_error);
   if (reported && !sealed) error = seal_error;
   const bool written = reported && sealed;

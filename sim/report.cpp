@@ -48,28 +48,36 @@ struct Entry {
   std::string css;                    // row class
 };
 
-// Writes the report's files and folders, keeping each file it wrote (relative to the folder, and
-// in the folder's marker as it goes) and the first failure.
+// Writes the report's files and folders into the held folder, each named by its path inside it
+// and each made relative to the folder it goes into; keeps each file it wrote (in the folder's
+// marker too, as it goes) and the first failure, whose message names the path as the report
+// folder was given.
 class Writer {
  public:
-  Writer(fs::path root, std::string& error, std::vector<std::string>* written)
-      : root_(std::move(root)), error_(error), written_(written) {}
+  Writer(const HeldFolder& root, fs::path shown, std::string& error,
+         std::vector<std::string>* written)
+      : root_(root), shown_(std::move(shown)), error_(error), written_(written) {}
   bool folder(const fs::path& path) {
-    if (failed_folders_.count(path.parent_path()) == 0) {
-      const std::string reason = make_report_folder(path);
-      if (reason.empty()) return true;
-      fail("cannot write " + path.string() + ": " + reason);
+    if (const HeldFolder* parent = held(path.parent_path())) {
+      HeldFolder made;
+      const std::string reason = make_report_folder(*parent, path.filename().string(), made);
+      if (reason.empty()) {
+        folders_.emplace(path, std::move(made));
+        if (after_report_folder_made) after_report_folder_made(shown_ / path);
+        return true;
+      }
+      fail("cannot write " + (shown_ / path).string() + ": " + reason);
     }
     // Nothing goes into it, nor through a link standing there.
-    failed_folders_.insert(path);
     return false;
   }
   bool file(const fs::path& path, const std::string& bytes) {
-    if (failed_folders_.count(path.parent_path()) != 0) return false;
-    const std::string reason = write_report_file(path, bytes);
-    if (!reason.empty()) return fail("cannot write " + path.string() + ": " + reason);
+    const HeldFolder* parent = held(path.parent_path());
+    if (parent == nullptr) return false;
+    const std::string reason = write_report_file(*parent, path.filename().string(), bytes);
+    if (!reason.empty()) return fail("cannot write " + (shown_ / path).string() + ": " + reason);
     if (written_) {
-      written_->push_back(path.lexically_relative(root_).generic_string());
+      written_->push_back(path.generic_string());
       list_in_marker(root_, written_->back());
     }
     return true;
@@ -77,7 +85,7 @@ class Writer {
   bool picture(const fs::path& path, const PackedPicture& picture) {
     std::string bytes, message;
     if (!platform::encode_png(picture.unpack(), bytes, message)) {
-      return fail("cannot write " + path.string() + ": " + message);
+      return fail("cannot write " + (shown_ / path).string() + ": " + message);
     }
     return file(path, bytes);
   }
@@ -87,10 +95,18 @@ class Writer {
   }
 
  private:
-  fs::path root_;
+  // The folder a path inside the report goes into, when the report made it.
+  const HeldFolder* held(const fs::path& folder) const {
+    if (folder.empty()) return &root_;
+    const auto it = folders_.find(folder);
+    return it == folders_.end() ? nullptr : &it->second;
+  }
+
+  const HeldFolder& root_;
+  fs::path shown_;
   std::string& error_;
   std::vector<std::string>* written_;
-  std::set<fs::path> failed_folders_;
+  std::map<fs::path, HeldFolder> folders_;
 };
 
 std::string lines_file(const std::vector<Entry>& entries) {
@@ -665,17 +681,14 @@ void write_files_and_timeline(std::ostream& html, const std::vector<Entry>& time
   html << "</table>\n</body>\n</html>\n";
 }
 
-}  // namespace
-
-bool write_report(const std::string& folder, World& world, const ReportInput& input,
-                  std::string& error, std::vector<std::string>* written) {
-  std::error_code ec;
-  const fs::path root(folder);
-  Writer w(root, error, written);
-  fs::create_directories(root, ec);
-  if (!fs::is_directory(root)) {
-    return w.fail("cannot create the report folder " + folder + ": " + ec.message());
+bool write_report_into(const HeldFolder& held, const fs::path& shown, World& world,
+                       const ReportInput& input, std::string& error,
+                       std::vector<std::string>* written) {
+  Writer w(held, shown, error, written);
+  if (held.removed()) {
+    return w.fail("the report folder " + shown.string() + " was removed during the run");
   }
+  const fs::path root;  // the report's own paths are inside the held folder
   w.folder(root / "chats");
 
   const Gathered gathered = gather_entries(world, input);
@@ -693,6 +706,26 @@ bool write_report(const std::string& folder, World& world, const ReportInput& in
   write_files_and_timeline(html, timeline, chats.chat_index);
   w.file(root / "index.html", with_controls_shown(html.str()));
   return error.empty();
+}
+
+}  // namespace
+
+bool write_report(const std::string& folder, World& world, const ReportInput& input,
+                  std::string& error, std::vector<std::string>* written) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  HeldFolder held;
+  const std::string reason = HeldFolder::open(folder, held);
+  if (!reason.empty()) {
+    if (error.empty()) error = "cannot create the report folder " + folder + ": " + reason;
+    return false;
+  }
+  return write_report_into(held, folder, world, input, error, written);
+}
+
+bool write_report(const ReportFolder& folder, World& world, const ReportInput& input,
+                  std::string& error, std::vector<std::string>* written) {
+  return write_report_into(folder.held(), folder.path(), world, input, error, written);
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "sim/report_folder.h"
 #include "sim/report_text.h"
 #include "sim/world.h"
 
@@ -47,6 +48,9 @@ text::DateTime moment_at(const text::DateTime& start, std::uint64_t ms);
 // adds to `written` each file it wrote, relative to the folder (and to the folder's marker, when it
 // has one). Returns false with a reason when a file cannot be written.
 bool write_report(const std::string& folder, World& world, const ReportInput& input,
+                  std::string& error, std::vector<std::string>* written = nullptr);
+// The same into a prepared folder, wherever it stands now; one removed since is a failure.
+bool write_report(const ReportFolder& folder, World& world, const ReportInput& input,
                   std::string& error, std::vector<std::string>* written = nullptr);
 
 }  // namespace sim

@@ -141,7 +141,9 @@ TEST(ReportFolder, AReportFileOrFolderNeverGoesThroughALink) {
   fs::create_directory_symlink(scratch / "victim", scratch / "chats");
   std::ofstream(scratch / "afile") << "x";
 
-  EXPECT_EQ(sim::write_report_file(scratch / "page.html", "new"), "");
+  sim::HeldFolder held;
+  ASSERT_EQ(sim::HeldFolder::open(scratch.path(), held), "");
+  EXPECT_EQ(sim::write_report_file(held, "page.html", "new"), "");
   EXPECT_FALSE(fs::is_symlink(scratch / "page.html"));
   EXPECT_EQ(read_host(scratch / "page.html"), "new");
   EXPECT_EQ(read_host(scratch / "victim/notes.txt"), "precious");
@@ -151,17 +153,18 @@ TEST(ReportFolder, AReportFileOrFolderNeverGoesThroughALink) {
   } folders[] = {
       {"chats", "it is a link, not a folder"},
       {"afile", "it is a file, not a folder"},
-      {"no/such", "No such file or directory"},
       {"victim", ""},
       {"new", ""},
   };
-  for (const auto& c : folders)
-    EXPECT_EQ(sim::make_report_folder(scratch / c.folder), c.reason) << c.folder;
+  for (const auto& c : folders) {
+    sim::HeldFolder made;
+    EXPECT_EQ(sim::make_report_folder(held, c.folder, made), c.reason) << c.folder;
+    EXPECT_EQ(static_cast<bool>(made), c.reason.empty()) << c.folder;
+  }
   EXPECT_TRUE(fs::is_directory(scratch / "new"));
 
-  EXPECT_EQ(sim::write_report_file(scratch / "no/such.txt", "x"), "No such file or directory");
   fs::create_directories(scratch / "dir.txt");
-  EXPECT_EQ(sim::write_report_file(scratch / "dir.txt", "x"), "Is a directory");
+  EXPECT_EQ(sim::write_report_file(held, "dir.txt", "x"), "Is a directory");
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(scratch.path()))
     names.insert(entry.path().filename().string());
@@ -430,6 +433,117 @@ TEST(ReportFolder, AReportCutOffBeforeItsEndIsStillTheNextRunsToReplace) {
   fs::create_symlink(scratch / "notes.txt", report / sim::kReportMarkerName);
   ASSERT_TRUE(runner.write_report(report.string(), error, &wrote)) << error;
   EXPECT_EQ(read_host(scratch / "notes.txt"), "precious");
+}
+
+// A folder of the user's that the report folder's path leads to during a run: its index.html and
+// a chat transcript, as a report would write them.
+void make_victim(const fs::path& victim) {
+  fs::create_directories(victim / "chats/1-qq");
+  std::ofstream(victim / "index.html") << "precious";
+  std::ofstream(victim / "chats/1-qq/transcript.txt") << "precious";
+}
+const std::map<std::string, std::string> kVictimTree = {{"chats", "folder"},
+                                                        {"chats/1-qq", "folder"},
+                                                        {"chats/1-qq/transcript.txt", "precious"},
+                                                        {"index.html", "precious"}};
+
+// The report lands in the folder prepared before the run wherever it was moved, never through a
+// link put at its path; a folder removed meanwhile is a report that cannot be written.
+TEST(VelmiraCommand, AReportFolderMovedOrRemovedDuringARunTakesNothingElse) {
+  const ScratchDir scratch;
+  make_victim(scratch / "victim");
+  const CommandResult moved = run_with_meanwhile(scratch, "report", [&] {
+    fs::rename(scratch / "report", scratch / "moved");
+    fs::create_directory_symlink(scratch / "victim", scratch / "report");
+  });
+  EXPECT_EQ(moved.status, 1) << moved.err;
+  EXPECT_EQ(tree_of(scratch / "victim"), kVictimTree);
+  EXPECT_TRUE(fs::is_regular_file(scratch / "moved/index.html"));
+  EXPECT_TRUE(fs::is_regular_file(scratch / "moved/chats/1-qq/transcript.txt"));
+  EXPECT_TRUE(contains(marker_listing(scratch / "moved"), "\nindex.html\n"));
+  // The page is named as the folder was given.
+  EXPECT_TRUE(
+      contains(moved.out, "velmira: report: " + (scratch / "report/index.html").string() + "\n"))
+      << moved.out;
+
+  fs::remove(scratch / "report");
+  const CommandResult removed =
+      run_with_meanwhile(scratch, "report", [&] { fs::remove_all(scratch / "report"); });
+  EXPECT_EQ(removed.status, 3) << removed.err;
+  EXPECT_TRUE(contains(removed.err, "velmira: the report could not be written: the report folder "
+                                    "report was removed during the run\n"))
+      << removed.err;
+  EXPECT_FALSE(fs::exists(scratch / "report"));
+  EXPECT_FALSE(drive_left_behind(scratch));
+}
+
+// A chat's folder moved and a link put in its place after the report made it and before it writes
+// into it: the chat's files go into the folder the report made.
+TEST(ReportFolder, ALinkPutInForAChatsFolderWhileTheReportIsWrittenIsNotFollowed) {
+  const ScratchDir scratch;
+  make_victim(scratch / "victim");
+  const fs::path report = scratch / "report";
+  Runner runner(sim::parse_scenario(kShortScenario, "short.json"));
+  runner.run();
+  std::string error;
+  sim::ReportFolder folder(report.string());
+  ASSERT_TRUE(folder.prepare(error)) << error;
+  sim::after_report_folder_made = [&](const fs::path& made) {
+    if (made != report / "chats/1-qq") return;
+    fs::rename(made, scratch / "moved-1-qq");
+    fs::create_directory_symlink(scratch / "victim/chats/1-qq", made);
+  };
+  std::vector<std::string> wrote;
+  const bool written = runner.write_report(folder, error, &wrote);
+  sim::after_report_folder_made = nullptr;
+  EXPECT_TRUE(written) << error;
+  EXPECT_EQ(tree_of(scratch / "victim"), kVictimTree);
+  EXPECT_TRUE(fs::is_regular_file(scratch / "moved-1-qq/transcript.txt"));
+  EXPECT_TRUE(fs::is_symlink(report / "chats/1-qq"));
+}
+
+// A command killed while writing a report file leaves its new file, ".NAME.velmira-PID-N", beside
+// the name; in a marked folder the next run removes those, right in it and in a chat's folder, and
+// nothing that only looks like them.
+TEST(VelmiraCommand, FilesAKilledCommandLeftHalfWrittenAreRemovedByTheNextRun) {
+  const ScratchDir scratch;
+  std::ofstream(scratch / "short.json") << kShortScenario;
+  const fs::path report = scratch / "report";
+  fs::create_directories(report / "chats/1-qq");
+  std::ofstream(report / sim::kReportMarkerName) << "velmira report folder\n";
+  const std::vector<std::string> leftovers = {
+      ".index.html.velmira-99999-3", "..velmira-report.velmira-99999-1",
+      "chats/1-qq/.transcript.txt.velmira-99999-3", "chats/1-qq/.001.png.velmira-99999-2"};
+  const std::vector<std::string> users = {".notes.txt.velmira-99999-3",
+                                          ".index.html.velmira-99999-x", ".index.html.velmira-7",
+                                          "index.html.velmira-1-2"};
+  for (const std::string& name : leftovers) std::ofstream(report / name) << "half";
+  for (const std::string& name : users) std::ofstream(report / name) << "mine";
+
+  const CommandResult r = velmira_command(scratch, "--quiet --scenario short.json --out report");
+  EXPECT_EQ(r.status, 1) << r.err;  // the scenario's time limit: the folder was taken
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(report / name)) << name;
+  for (const std::string& name : users) EXPECT_EQ(read_host(report / name), "mine") << name;
+  EXPECT_TRUE(fs::is_regular_file(report / "chats/1-qq/transcript.txt"));
+
+  // Not in a folder without the marker, and under chats only the report's own names.
+  struct Case {
+    std::string folder, file, refusal;
+  } cases[] = {
+      {"unmarked", ".index.html.velmira-99999-3", "holds files that are not a velmira report"},
+      {"marked", "chats/1-qq/.mine.txt.velmira-99999-3",
+       "holds chats/1-qq/.mine.txt.velmira-99999-3 (a file)"},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = scratch / c.folder;
+    fs::create_directories((folder / c.file).parent_path());
+    if (c.folder == "marked") std::ofstream(folder / sim::kReportMarkerName) << "velmira\n";
+    std::ofstream(folder / c.file) << "mine";
+    std::string error;
+    EXPECT_FALSE(sim::ReportFolder(folder.string()).prepare(error)) << c.file;
+    EXPECT_TRUE(contains(error, c.refusal)) << error;
+    EXPECT_EQ(read_host(folder / c.file), "mine");
+  }
 }
 
 // ---- Numbers and the command line's own messages ----------------------------------------------
