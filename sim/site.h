@@ -156,7 +156,7 @@ class Site : public web::PageSource {
                                  const std::function<std::string(std::size_t)>& fill) const;
   void apply_faults(const std::string& address, Page& page, std::string& applied);
   // Warnings for the saved pages from `first` on (read from `map`: line number and file each)
-  // that have a frame whose address the same map line answers.
+  // that have a frame whose address the same map line answers, each saying what the browser does.
   std::vector<std::string> self_framing_warnings(
       const std::string& map, std::size_t first, const std::vector<std::pair<int, std::string>>& lines) const;
 
