@@ -137,6 +137,36 @@ const std::vector<std::string> kSkuNames = {"颜色分类:白色;尺码:S", "颜
                                              "颜色分类:藏青;尺码:XL"};
 const std::vector<std::string> kBuyers = {"t***1", "小***猫", "z***9", "甜***呀", "w***n", "阿***8"};
 
+// The browser leaves a frame empty when its address is that of a page above it, and stops
+// nesting at its limits. So a frame that a map line answers with its own page again shows that
+// page again, and so may the same frame inside it: this says how far, for the warning.
+// `same_line` tells whether the line answers an address (a line above it would serve first).
+std::string what_the_browser_does(const std::string& base, std::string address, std::string_view src,
+                                  const std::function<bool(const std::string&)>& same_line) {
+  const auto loaded = [](int levels) {
+    return levels == 1 ? std::string("the browser loads that frame once, showing the page again")
+                       : "the browser loads that frame and the frames inside it, " + std::to_string(levels) +
+                             " levels deep, each showing the page again";
+  };
+  std::vector<std::string> above{web::comparable_address(base)};
+  for (int depth = 1;; ++depth) {
+    if (std::ranges::find(above, web::comparable_address(address)) != above.end()) {
+      if (depth == 1) return "the browser leaves that frame empty, as it would show the page again";
+      return loaded(depth - 1) + ", and leaves only the frame inside " + (depth == 2 ? "it" : "the last") +
+             " empty, as its address is that of a page above it";
+    }
+    if (depth > web::Browser::kMaxFrameDepth) {
+      return "the browser loads that frame, showing the page again, and each frame inside it, at an address "
+             "deeper each time, until it stops at " + std::to_string(web::Browser::kMaxFrameDepth) +
+             " levels deep or " + std::to_string(web::Browser::kMaxFramesPerPage) + " frames a page";
+    }
+    if (!same_line(address)) return loaded(depth - 1);  // the frame inside shows another page
+    above.push_back(web::comparable_address(address));
+    address = web::resolve_url(address, src);
+    address = address.substr(0, address.find('#'));
+  }
+}
+
 }  // namespace
 
 std::string home_url() { return "http://www.taobao.com/"; }
@@ -273,17 +303,20 @@ std::vector<std::string> Site::self_framing_warnings(
     std::string base = page.pattern;
     std::erase(base, '*');
     const auto document = web::Document::parse(page.body, base);
+    const auto same_line = [&](const std::string& address) {
+      const auto answers = [&](const Saved& s) { return address_matches(s.pattern, address); };
+      return std::find_if(saved_.begin(), saved_.end(), answers) == saved_.begin() + static_cast<long>(first + i);
+    };
     for (const web::ElementPtr& frame : web::frame_elements(*document)) {
-      std::string address = web::resolve_url(base, *frame->attribute_value("src"));
+      const std::string& src = *frame->attribute_value("src");  // frame_elements keeps only frames with one
+      std::string address = web::resolve_url(base, src);
       address = address.substr(0, address.find('#'));
       if (address.find("://") == std::string::npos) continue;  // no base to resolve it against
-      const auto answers = [&](const Saved& s) { return address_matches(s.pattern, address); };
-      if (std::find_if(saved_.begin(), saved_.end(), answers) != saved_.begin() + static_cast<long>(first + i))
-        continue;
+      if (!same_line(address)) continue;
       out.push_back(map + ":" + std::to_string(lines[i].first) + ": '" + lines[i].second +
-                    "' has a frame at " + address +
-                    ", which this same line answers: the frame would show the page again (the "
-                    "browser leaves it empty); give the frame's address a line of its own above");
+                    "' has a frame at " + address + ", which this same line answers: " +
+                    what_the_browser_does(base, address, src, same_line) +
+                    "; give the frame's address a line of its own above");
       break;
     }
   }

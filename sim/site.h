@@ -69,7 +69,7 @@ struct ServedPage {
   std::uint64_t answer_id = 0;  // the mark the browser hands back
   // Virtual time the browser received its document; none while it is on its way (or when it
   // never comes: stalled, failed, replaced first).
-  std::optional<std::uint64_t> arrived_ms;
+  std::optional<std::uint64_t> arrived_ms{};
 };
 
 struct OutsideOpen {
@@ -163,7 +163,7 @@ class Site : public web::PageSource {
                                  const std::function<std::string(std::size_t)>& fill) const;
   void apply_faults(const std::string& address, Page& page, std::string& applied);
   // Warnings for the saved pages from `first` on (read from `map`: line number and file each)
-  // that have a frame whose address the same map line answers.
+  // that have a frame whose address the same map line answers, each saying what the browser does.
   std::vector<std::string> self_framing_warnings(
       const std::string& map, std::size_t first, const std::vector<std::pair<int, std::string>>& lines) const;
 

@@ -141,13 +141,18 @@ void World::warn_of_what_cannot_happen() {
   };
   bool starts = false;
   bool picks_contact = false;  // an action changes the chat program or the contact
+  bool picks_account = false;  // an action changes the canned chat's account or turns it on or off
   for (const UserAction& a : scenario_.actions) {
     if (a.kind == Kind::click && named(a.form, "Main_f") && named(a.control, "btnRun"))
       starts = true;
     if (a.kind == Kind::hotkey && a.modifiers == MOD_CONTROL && a.vk == '1') starts = true;
-    if ((a.kind == Kind::type || a.kind == Kind::drop_down) && named(a.form, "Main_f") &&
-        (named(a.control, "dxeCutTo") || named(a.control, "dxeRevScrQQName"))) {
+    if (!named(a.form, "Main_f")) continue;
+    const bool picks = a.kind == Kind::type || a.kind == Kind::drop_down;
+    if (picks && (named(a.control, "dxeCutTo") || named(a.control, "dxeRevScrQQName")))
       picks_contact = true;
+    if ((picks && named(a.control, "dxeRevMsgWangWang")) ||
+        (a.kind == Kind::click && named(a.control, "ckbIsWangWangChat"))) {
+      picks_account = true;
     }
   }
   if (!starts) {
@@ -155,24 +160,38 @@ void World::warn_of_what_cannot_happen() {
                         ": no action starts a run (a click on Main_f.btnRun, or the hotkey "
                         "Ctrl+1)");
   }
-  if (picks_contact) return;
-  // The console sends to the QQ chat window whose title holds the settings' contact (letters in
-  // either case), as it finds the window.
-  char value[512] = {};
-  GetPrivateProfileStringA("RunTime", text::utf8_to_gbk("接收截图QQ昵称").c_str(), "", value,
-                           sizeof value, kSettingsFile);
-  const std::string contact = value;  // GBK
-  if (contact.empty()) return;
-  for (const auto& chat : chats_) {
-    if (chat->kind() == ChatKind::qq &&
-        text::contains_ignore_case(text::utf8_to_gbk(chat->title()), contact)) {
-      return;
+  const auto run_time_setting = [](const char* key) {  // GBK, as the console reads it
+    char value[512] = {};
+    GetPrivateProfileStringA("RunTime", text::utf8_to_gbk(key).c_str(), "", value, sizeof value,
+                             kSettingsFile);
+    return std::string(value);
+  };
+  // The console finds the chat window whose title holds the name (letters in either case), as
+  // it finds the window; an empty name it refuses to run with, so there is nothing to look for.
+  const auto warn_without_window = [&](ChatKind kind, const std::string& name,
+                                       const std::string& what) {
+    if (name.empty()) return;
+    for (const auto& chat : chats_) {
+      if (chat->kind() == kind && text::contains_ignore_case(text::utf8_to_gbk(chat->title()), name))
+        return;
     }
+    warnings_.push_back(scenario_.name + ": " + what);
+  };
+  if (!picks_contact) {
+    const std::string contact = run_time_setting("接收截图QQ昵称");
+    warn_without_window(ChatKind::qq, contact,
+                        "no QQ chat window for the contact \"" + text::gbk_to_utf8(contact) +
+                            "\" that the console sends its screenshots to (settings RunTime "
+                            "接收截图QQ昵称)");
   }
-  warnings_.push_back(scenario_.name + ": no QQ chat window for the contact \"" +
-                      text::gbk_to_utf8(contact) +
-                      "\" that the console sends its screenshots to (settings RunTime "
-                      "接收截图QQ昵称)");
+  if (!picks_account && run_time_setting("是否旺旺假聊") == text::utf8_to_gbk("是")) {
+    const std::string account = run_time_setting("旺旺假聊账号");
+    warn_without_window(ChatKind::wangwang, account,
+                        "no WangWang chat window for the account \"" +
+                            text::gbk_to_utf8(account) +
+                            "\" that the canned chat sends its lines to (settings RunTime "
+                            "是否旺旺假聊, 旺旺假聊账号)");
+  }
 }
 
 Catalog World::build_catalog() const {

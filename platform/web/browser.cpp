@@ -60,24 +60,6 @@ std::string lower_ascii(std::string_view s) {
   return out;
 }
 
-// An address as the frame rule compares it: without its fragment, the scheme and host in lower
-// case, the scheme's own port left out and an empty path written "/", as browsers read addresses
-// ("http://A.test:80" is "http://a.test/").
-std::string comparable_address(std::string_view url) {
-  url = url.substr(0, url.find('#'));
-  const std::size_t scheme_end = url.find("://");
-  if (scheme_end == std::string_view::npos) return std::string(url);
-  const std::size_t host_begin = scheme_end + 3;
-  std::size_t host_end = url.find_first_of("/?", host_begin);
-  if (host_end == std::string_view::npos) host_end = url.size();
-  const std::string scheme = lower_ascii(url.substr(0, scheme_end));
-  std::string host = lower_ascii(url.substr(host_begin, host_end - host_begin));
-  const std::string_view port = scheme == "http" ? ":80" : scheme == "https" ? ":443" : "";
-  if (!port.empty() && host.ends_with(port)) host.resize(host.size() - port.size());
-  const std::string_view rest = url.substr(host_end);
-  return scheme + "://" + host + (rest.empty() || rest.front() == '?' ? "/" : "") + std::string(rest);
-}
-
 // What the address bar adds to a typed address that names no scheme.
 std::string with_scheme(std::string_view url) {
   while (!url.empty() && (url.front() == ' ' || url.front() == '\t')) url.remove_prefix(1);

@@ -78,6 +78,22 @@ std::string resolve_url(std::string_view base, std::string_view reference) {
   return std::string(origin) + remove_dots(merged) + std::string(ref_rest);
 }
 
+// As browsers read addresses: "http://A.test:80" is "http://a.test/".
+std::string comparable_address(std::string_view url) {
+  url = url.substr(0, url.find('#'));
+  const std::size_t scheme_end = url.find("://");
+  if (scheme_end == std::string_view::npos) return std::string(url);
+  const std::size_t host_begin = scheme_end + 3;
+  std::size_t host_end = url.find_first_of("/?", host_begin);
+  if (host_end == std::string_view::npos) host_end = url.size();
+  const std::string scheme = text::to_lower(url.substr(0, scheme_end));
+  std::string host = text::to_lower(url.substr(host_begin, host_end - host_begin));
+  const std::string_view port = scheme == "http" ? ":80" : scheme == "https" ? ":443" : "";
+  if (!port.empty() && host.ends_with(port)) host.resize(host.size() - port.size());
+  const std::string_view rest = url.substr(host_end);
+  return scheme + "://" + host + (rest.empty() || rest.front() == '?' ? "/" : "") + std::string(rest);
+}
+
 std::string form_urlencode(const std::vector<std::pair<std::string, std::string>>& fields) {
   static const char* hex = "0123456789ABCDEF";
   auto encode = [](std::string_view s, std::string& out) {

@@ -57,7 +57,11 @@ TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceAndCompl
   const ScratchDir scratch;
   const CommandResult r = run_saved_home(scratch);
   EXPECT_EQ(r.status, 1) << r.err;  // the saved home page has no search box: the time limit ends it
-  EXPECT_NE(r.err.find("pages.map:1: 'home.html' has a frame at " + kMember + "1, which this same line answers"),
+  // The warning says what the run then shows.
+  EXPECT_NE(r.err.find("pages.map:1: 'home.html' has a frame at " + kMember +
+                       "1, which this same line answers: the browser loads that frame once, showing the page "
+                       "again, and leaves only the frame inside it empty, as its address is that of a page "
+                       "above it; give the frame's address a line of its own above\n"),
             std::string::npos)
       << r.err;
   const std::string timeline = read_host(scratch / "report" / "timeline.txt");
@@ -126,6 +130,12 @@ TEST(SavedPagesCommand, AHomePageSavedWithItsFramesBesideItStopsAtSoManyFrames) 
   for (const char* name : {"a", "b", "c"}) frames += std::string("<iframe src=\"home_files/") + name + ".htm\"></iframe>";
   const CommandResult r = run_saved_home(scratch, "", frames);
   EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("pages.map:1: 'home.html' has a frame at http://www.taobao.com/home_files/a.htm, which "
+                       "this same line answers: the browser loads that frame, showing the page again, and each "
+                       "frame inside it, at an address deeper each time, until it stops at 10 levels deep or 100 "
+                       "frames a page; give"),
+            std::string::npos)
+      << r.err;
   const std::string timeline = read_host(scratch / "report" / "timeline.txt");
   EXPECT_EQ(count_of(timeline, " (frame)\n"), count_of(timeline, "page load:") - 1) << timeline;
   EXPECT_EQ(count_of(timeline, "page load: loaded: http://www.taobao.com/home_files/"), 100u);

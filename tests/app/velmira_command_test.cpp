@@ -919,14 +919,16 @@ TEST(VelmiraCommand, CheckShowsWhatWouldRunWithoutRunning) {
 
 // Keys left out are empty, not the default's: a scenario of a time limit alone runs nothing,
 // and both the check and the run say so before it idles to its limit.
-TEST(VelmiraCommand, AScenarioThatStartsNoRunAndHasNoContactIsWarnedOf) {
+TEST(VelmiraCommand, AScenarioThatStartsNoRunAndHasNoChatWindowsIsWarnedOf) {
   const ScratchDir scratch;
   std::ofstream(scratch / "idle.json") << R"({"time_limit": "60s"})";
   const std::string warnings =
       "velmira: idle.json: no action starts a run (a click on Main_f.btnRun, or the hotkey "
       "Ctrl+1)\n"
       "velmira: idle.json: no QQ chat window for the contact \"验货小组\" that the console sends "
-      "its screenshots to (settings RunTime 接收截图QQ昵称)\n";
+      "its screenshots to (settings RunTime 接收截图QQ昵称)\n"
+      "velmira: idle.json: no WangWang chat window for the account \"暮云裁衣坊掌柜\" that the "
+      "canned chat sends its lines to (settings RunTime 是否旺旺假聊, 旺旺假聊账号)\n";
   const CommandResult check = velmira_command(scratch, "--check --scenario idle.json");
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(check.err, warnings);

@@ -89,11 +89,13 @@ TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
 }
 
 // Keys left out are empty: a scenario that starts no run, or has no chat window of the contact
-// the console sends to, is warned of.
+// the console sends to or of the canned chat's account, is warned of.
 TEST_F(WorldTest, AScenarioThatCannotRunOrSendIsWarnedOf) {
   const std::string no_start = "w.json: no action starts a run";
   const std::string no_contact = "w.json: no QQ chat window for the contact \"验货小组\"";
+  const std::string no_account = "w.json: no WangWang chat window for the account \"暮云裁衣坊掌柜\"";
   const std::string qq = R"({"kind": "qq", "name": "验货小组"})";
+  const std::string both = qq + R"(, {"kind": "wangwang", "name": "暮云裁衣坊掌柜"})";
   const std::string run = R"({"at": "3s", "do": "click", "form": "Main_f", "control": "btnRun"})";
   struct Case {
     std::string chats;
@@ -101,42 +103,66 @@ TEST_F(WorldTest, AScenarioThatCannotRunOrSendIsWarnedOf) {
     std::string settings;
     std::vector<std::string> warnings;  // the beginnings of the warnings, in order
   } cases[] = {
-      {"", "", "", {no_start, no_contact}},
-      {qq, run, "", {}},
+      {"", "", "", {no_start, no_contact, no_account}},
+      {both, run, "", {}},
       // Names as the user finds forms and controls; the hotkey, and only Ctrl+1.
-      {qq, R"({"at": 1, "do": "click", "form": "main_F", "control": "BTNRUN"})", "", {}},
-      {qq, R"({"at": 1, "do": "hotkey", "keys": "Ctrl+1"})", "", {}},
-      {qq,
+      {both, R"({"at": 1, "do": "click", "form": "main_F", "control": "BTNRUN"})", "", {}},
+      {both, R"({"at": 1, "do": "hotkey", "keys": "Ctrl+1"})", "", {}},
+      {both,
        R"({"at": 1, "do": "hotkey", "keys": "Ctrl+2"}, {"at": 2, "do": "click",
               "form": "Main_f", "control": "btnStop"})",
        "",
        {no_start}},
       // The console finds the window whose title holds the contact, of the chat program it
-      // sends to (QQ unless the user picks another).
+      // sends to (QQ unless the user picks another); the canned chat the WangWang window whose
+      // title holds its account.
       {R"({"kind": "yy", "name": "验货小组"}, {"kind": "wangwang", "name": "验货小组"})",
        run,
        "",
-       {no_contact}},
-      {R"({"kind": "qq", "name": "x", "title": "与验货小组聊天中", "open": false})", run, "", {}},
-      {qq,
+       {no_contact, no_account}},
+      {R"({"kind": "qq", "name": "x", "title": "与验货小组聊天中", "open": false})", run,
+       R"("是否旺旺假聊": false)", {}},
+      {both,
        run,
        R"("接收截图QQ昵称": "小美")",
        {"w.json: no QQ chat window for the contact \"小美\" that the console sends its "
         "screenshots to (settings RunTime 接收截图QQ昵称)"}},
-      {R"({"kind": "qq", "name": "Team A"})", run, R"("接收截图QQ昵称": "team a")", {}},
-      // The console refuses to run without a contact: nothing to look for.
-      {"", run, R"("接收截图QQ昵称": "")", {}},
-      // The user picks the program or the contact: the run decides.
+      {R"({"kind": "qq", "name": "Team A"}, {"kind": "wangwang", "name": "Shop B"})", run,
+       R"("接收截图QQ昵称": "team a", "旺旺假聊账号": "shop b")", {}},
+      {qq + R"(, {"kind": "qq", "name": "暮云裁衣坊掌柜"})", run, "", {no_account}},
+      {both,
+       run,
+       R"("旺旺假聊账号": "小店")",
+       {"w.json: no WangWang chat window for the account \"小店\" that the canned chat sends its "
+        "lines to (settings RunTime 是否旺旺假聊, 旺旺假聊账号)"}},
+      // The console refuses to run without a contact or an account: nothing to look for.
+      {"", run, R"("接收截图QQ昵称": "", "旺旺假聊账号": "")", {}},
+      // The user picks the program or the contact, the account, or turns the canned chat over:
+      // the run decides.
       {"",
        run + R"(, {"at": 1, "do": "type", "form": "Main_f", "control": "dxeRevScrQQName",
                     "text": "小美"})",
-       "",
+       R"("是否旺旺假聊": false)",
        {}},
       {"",
        run + R"(, {"at": 1, "do": "drop_down", "form": "Main_f", "control": "dxeCutTo",
                     "pick": "YY"})",
+       R"("是否旺旺假聊": false)",
+       {}},
+      {qq,
+       run + R"(, {"at": 1, "do": "type", "form": "Main_f", "control": "dxeRevMsgWangWang",
+                    "text": "小店"})",
        "",
        {}},
+      {qq,
+       run + R"(, {"at": 1, "do": "drop_down", "form": "Main_f", "control": "dxeRevMsgWangWang",
+                    "pick": "小店"})",
+       "",
+       {}},
+      {qq, run + R"(, {"at": 1, "do": "click", "form": "Main_f", "control": "ckbIsWangWangChat"})",
+       "", {}},
+      {qq, run + R"(, {"at": 1, "do": "click", "form": "Main_f", "control": "dxeRevMsgWangWang"})",
+       "", {no_account}},
   };
   for (const Case& c : cases) {
     const std::string text = R"({"chat_windows": [)" + c.chats + R"(], "actions": [)" + c.actions +
@@ -160,6 +186,7 @@ TEST_F(WorldTest, ASavedPagesMapsWarningsReachTheCaller) {
   std::ofstream(scratch / "saved" / "home.html") << "<html><title>淘宝网</title></html>";
   sim::World world(sim::parse_scenario(
       R"({"site": {"saved_pages": "saved"}, "chat_windows": [{"kind": "qq", "name": "验货小组"}],
+          "settings": {"RunTime": {"是否旺旺假聊": false}},
           "actions": [{"at": "3s", "do": "click", "form": "Main_f", "control": "btnRun"}]})",
       (scratch / "s.json").string()));
   ASSERT_EQ(world.warnings().size(), 1u);
