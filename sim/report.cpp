@@ -89,6 +89,9 @@ class Writer {
     }
     return file(path, bytes);
   }
+  // Nothing more goes into `path`: its descriptor is let go, so that a report of many chats holds
+  // open only the folder it is writing.
+  void close_folder(const fs::path& path) { folders_.erase(path); }
   bool fail(std::string message) {
     if (error_.empty()) error_ = std::move(message);
     return false;
@@ -424,6 +427,7 @@ void write_chat(Writer& w, const fs::path& root, int chat_no, const ChatProgram&
   for (const ChatEvent& e : chat.events())
     transcript += "  (" + format_virtual_ms(e.at_ms) + " " + escape_line(e.what) + ")\n";
   w.file(dir / "transcript.txt", transcript);
+  w.close_folder(dir);
   out.chat_index += "<li>" + link + ": " + std::to_string(chat.transcript().size()) +
                     " messages, " + std::to_string(picture_no) + " pictures</li>\n";
   if (sent_here > 0)

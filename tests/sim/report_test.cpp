@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/clipboard.h"
@@ -191,6 +195,35 @@ TEST_F(ReportTest, ALoadArrivedAfterTheRunEndedWasUnderWayThen) {
               std::string::npos)
         << c.end_ms;
   }
+}
+
+// A chat's folder is held open only while the report writes into it: a report of many chats
+// needs no more descriptors than one of a few.
+TEST_F(ReportTest, AReportOfManyChatsHoldsFewFoldersOpenAtOnce) {
+  constexpr int kChats = 40;
+  std::string chats;
+  for (int i = 1; i <= kChats; ++i)
+    chats += std::string(i > 1 ? ", " : "") + R"({"kind": "qq", "name": "n)" + std::to_string(i) + R"("})";
+  sim::World world(sim::parse_scenario(R"({"chat_windows": [)" + chats + "]}", "c.json"));
+  sim::ReportInput input;
+  input.outcome = "completed";
+  const ScratchDir scratch;
+  // Room for a few descriptors more than are open now, far fewer than the chats.
+  std::set<int> open_fds;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    open_fds.insert(std::stoi(entry.path().filename().string()));
+  int limit = 0;
+  for (int free = 0; free < 12; ++limit) free += open_fds.count(limit) == 0 ? 1 : 0;
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  rlimit few = was;
+  few.rlim_cur = static_cast<rlim_t>(limit);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::string error;
+  const bool written = sim::write_report((scratch / "r").string(), world, input, error);
+  setrlimit(RLIMIT_NOFILE, &was);
+  EXPECT_TRUE(written) << error;
+  EXPECT_TRUE(std::filesystem::is_regular_file(scratch / "r/chats/40-qq/transcript.txt"));
 }
 
 }  // namespace
