@@ -323,8 +323,10 @@ void list_in_marker(const HeldFolder& folder, const std::string& relative) {
   const int fd = openat(folder.fd(), kReportMarkerName,
                         O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
+  // A file with another name too (a hard link) may be a user's, and is left for the seal to
+  // replace.
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
     const std::string line = relative + "\n";
     // A line that does not make it is listed by the seal after the report.
     [[maybe_unused]] const ssize_t wrote = write(fd, line.data(), line.size());

@@ -56,7 +56,7 @@ std::string write_report_file(const HeldFolder& folder, const std::string& name,
                               const std::string& bytes);
 // Adds a file the report has just written to the folder's marker, so that a report cut off before
 // it ends (the command killed while writing it) is still the next run's to replace. Only a marker
-// that is a file is added to; a missing one is not made.
+// that is a file of that one name is added to; a missing one is not made.
 void list_in_marker(const HeldFolder& folder, const std::string& relative);
 // Makes a folder of the report, `name` in `parent`, and holds it in `made`; one already there must
 // be a folder itself, not a link to one. Returns the reason when it cannot, else "".

@@ -478,7 +478,8 @@ TEST(VelmiraCommand, AReportFolderMovedOrRemovedDuringARunTakesNothingElse) {
 }
 
 // A chat's folder moved and a link put in its place after the report made it and before it writes
-// into it: the chat's files go into the folder the report made.
+// into it: the chat's files go into the folder the report made. A file of the user's linked in
+// for the marker (a hard link) is not added to.
 TEST(ReportFolder, ALinkPutInForAChatsFolderWhileTheReportIsWrittenIsNotFollowed) {
   const ScratchDir scratch;
   make_victim(scratch / "victim");
@@ -489,6 +490,10 @@ TEST(ReportFolder, ALinkPutInForAChatsFolderWhileTheReportIsWrittenIsNotFollowed
   sim::ReportFolder folder(report.string());
   ASSERT_TRUE(folder.prepare(error)) << error;
   sim::after_report_folder_made = [&](const fs::path& made) {
+    if (made == report / "chats") {
+      fs::remove(report / sim::kReportMarkerName);
+      fs::create_hard_link(scratch / "victim/index.html", report / sim::kReportMarkerName);
+    }
     if (made != report / "chats/1-qq") return;
     fs::rename(made, scratch / "moved-1-qq");
     fs::create_directory_symlink(scratch / "victim/chats/1-qq", made);
