@@ -203,7 +203,8 @@ TEST_F(ReportTest, AReportOfManyChatsHoldsFewFoldersOpenAtOnce) {
   constexpr int kChats = 40;
   std::string chats;
   for (int i = 1; i <= kChats; ++i)
-    chats += std::string(i > 1 ? ", " : "") + R"({"kind": "qq", "name": "n)" + std::to_string(i) + R"("})";
+    chats += std::string(i > 1 ? ", " : "") + R"({"kind": "qq", "name": "n)" + std::to_string(i) +
+             R"("})";
   sim::World world(sim::parse_scenario(R"({"chat_windows": [)" + chats + "]}", "c.json"));
   sim::ReportInput input;
   input.outcome = "completed";
@@ -223,7 +224,8 @@ TEST_F(ReportTest, AReportOfManyChatsHoldsFewFoldersOpenAtOnce) {
   const bool written = sim::write_report((scratch / "r").string(), world, input, error);
   setrlimit(RLIMIT_NOFILE, &was);
   EXPECT_TRUE(written) << error;
-  EXPECT_TRUE(std::filesystem::is_regular_file(scratch / "r/chats/40-qq/transcript.txt"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      scratch / "r/chats" / (std::to_string(kChats) + "-qq") / "transcript.txt"));
 }
 
 }  // namespace
