@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/runner.h"
@@ -553,12 +554,33 @@ struct ChildEnd {
   int killed_by = 0;
 };
 
+// Whether `signal` has been sent to `child` and not yet taken (an ended child takes none).
+bool pending(pid_t child, int signal) {
+  std::ifstream status("/proc/" + std::to_string(child) + "/status");
+  std::uint64_t mask = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("State:", 0) == 0 && contains(line, "zombie")) return false;
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+      mask |= std::stoull(line.substr(7), nullptr, 16);
+  }
+  return (mask >> (signal - 1) & 1) != 0;
+}
+
+// How the signals follow each other.
+enum class Spacing {
+  apart,    // each 200 ms after the one before
+  at_once,  // each as soon as the one before has been taken, as `timeout` sends its signal to the
+            // command and then to its process group
+  // each 1.5 s after the one before, the run held up by its output: a pipe filled up that nobody
+  // reads, so that the command blocks at its next line, before its end
+  late_while_held_up,
+};
+
 // A child `velmira --realtime --out DIR`, started with SIGHUP ignored or not (as nohup starts
-// it), that is sent the signals once its first log line came through a pipe: each after the one
-// before has been taken, or all while it is stopped, so that they come together whatever the
-// machine's load. How it ended (status -1 when it did not stop). Real waiting, bounded.
+// it), that is sent the signals once its first log line came through a pipe. How it ended
+// (status -1 when it did not stop). Real waiting, bounded.
 ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int> signals,
-                           bool hangup_ignored = false, bool at_once = false) {
+                           bool hangup_ignored = false, Spacing spacing = Spacing::apart) {
   const auto [child, out] = start_velmira(scratch, {"--realtime", "--out", "report"}, [&] {
     for (const int s : {SIGINT, SIGTERM}) signal(s, SIG_DFL);
     signal(SIGHUP, hangup_ignored ? SIG_IGN : SIG_DFL);
@@ -578,23 +600,31 @@ ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int>
     seen.append(buf, static_cast<std::size_t>(n));
   }
   EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
-  if (at_once) {
-    int stopped = 0;
-    kill(child, SIGSTOP);
-    waitpid(child, &stopped, WUNTRACED);
+  if (spacing == Spacing::late_while_held_up) {
+    // A writer of the test's own fills the pipe to the last byte.
+    const int filler = open(("/proc/self/fd/" + std::to_string(out)).c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_GE(filler, 0) << strerror(errno);
+    while (filler >= 0 && write(filler, "x", 1) == 1) {
+    }
+    close(filler);
   }
-  for (const int signal : signals) {
+  for (const int& signal : signals) {
+    if (spacing == Spacing::late_while_held_up && &signal != signals.begin())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(child, signal);
-    if (at_once) continue;
-    // Until it has taken the signal (and would stop on its first).
-    const auto taken = Clock::now() + std::chrono::milliseconds(200);
-    while (Clock::now() < taken) {
-      pollfd p{out, POLLIN, 0};
-      char buf[4096];
-      if (poll(&p, 1, 20) > 0 && read(out, buf, sizeof buf) <= 0) break;  // it has ended
+    if (spacing == Spacing::at_once) {
+      while (pending(child, signal) && Clock::now() < deadline) {
+      }
+    } else if (spacing == Spacing::apart) {
+      // Until it has taken the signal (and would stop on its first).
+      const auto taken = Clock::now() + std::chrono::milliseconds(200);
+      while (Clock::now() < taken) {
+        pollfd p{out, POLLIN, 0};
+        char buf[4096];
+        if (poll(&p, 1, 20) > 0 && read(out, buf, sizeof buf) <= 0) break;  // it has ended
+      }
     }
   }
-  if (at_once) kill(child, SIGCONT);
 
   int status = 0;
   pid_t done = 0;
@@ -629,17 +659,31 @@ TEST(VelmiraCommand, ASignalStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
   EXPECT_FALSE(drive_left_behind(scratch));
 }
 
-// A second signal of another kind than the first ends the command at once, killed by it, as a
-// second one of the same kind does: no report is written.
-TEST(VelmiraCommand, ASecondSignalOfAnotherKindEndsTheCommandAtOnce) {
-  for (const auto& [first, second] : {std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGHUP}}) {
+// A signal taken twice at once (`timeout` sends it to the command and then to its process
+// group), or two of different kinds, is one request: the run stops as on the first.
+TEST(VelmiraCommand, TwoSignalsAtOnceAreOneRequest) {
+  for (const auto& [first, second] :
+       {std::pair{SIGINT, SIGINT}, std::pair{SIGTERM, SIGTERM}, std::pair{SIGTERM, SIGINT}}) {
     SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
     const ScratchDir scratch;
-    const ChildEnd end = end_after_signals(scratch, {first, second}, false, true);
+    const ChildEnd end = end_after_signals(scratch, {first, second}, false, Spacing::at_once);
+    EXPECT_EQ(end.status, 128 + first) << "killed by " << strsignal(end.killed_by);
+    EXPECT_TRUE(contains(read_host(scratch / "report/index.html"), "interrupted"));
+    EXPECT_FALSE(drive_left_behind(scratch));
+  }
+}
+
+// A signal a second and more after the first ends a command that has not ended by then, killed
+// by it, and even so without leaving the temporary drive.
+TEST(VelmiraCommand, ALaterSignalEndsAHeldUpRunAtOnceAndLeavesNoDrive) {
+  for (const auto& [first, second] : {std::pair{SIGINT, SIGINT}, std::pair{SIGTERM, SIGHUP}}) {
+    SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
+    const ScratchDir scratch;
+    const ChildEnd end =
+        end_after_signals(scratch, {first, second}, false, Spacing::late_while_held_up);
     EXPECT_EQ(end.status, -1) << "it exited by itself";
-    // Both are pending when the child goes on: either may be taken first.
-    EXPECT_TRUE(end.killed_by == first || end.killed_by == second) << strsignal(end.killed_by);
-    EXPECT_FALSE(fs::exists(scratch / "report/index.html"));
+    EXPECT_EQ(end.killed_by, second) << strsignal(end.killed_by);
+    EXPECT_FALSE(drive_left_behind(scratch));
   }
 }
 
