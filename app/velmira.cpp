@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/run_plan.h"
@@ -297,7 +298,7 @@ int run_command(int argc, char** argv) {
       "  velmira -s my.json -o my-report      a scenario file, report in my-report/\n"
       "  velmira --check -s my.json           validate my.json and show what would run\n");
   cli.failure_message([](const CLI::App*, const CLI::Error& e) {
-    return "velmira: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+    return "velmira: " + sim::escape_controls(e.what()) + "\nRun with --help for more information.\n";
   });
   cli.set_help_flag("-h,--help", "print this help and exit");
   cli.set_version_flag("--version", version_text(), "print the version and the commit built from");
@@ -329,8 +330,10 @@ int run_command(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = cli.exit(e);
-    return code == 0 ? 0 : kExitBadInput;
+    // The help and the version are written as the rest of the output is, failures and all.
+    std::ostringstream text;
+    if (cli.exit(e, text) != 0) return kExitBadInput;
+    return Terminal(true).write_output(text.str()) ? kExitCompleted : kExitOutputFailed;
   }
   Terminal terminal(quiet);
   if (print_default) {
@@ -415,7 +418,7 @@ int main(int argc, char** argv) {
   try {
     return run_command(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "velmira: unexpected error: %s\n", e.what());
+    std::fprintf(stderr, "velmira: unexpected error: %s\n", sim::escape_controls(e.what()).c_str());
     return kExitUnexpected;
   }
 }

@@ -447,6 +447,13 @@ TEST(VelmiraCommand, BadNumbersAndOptionsAreBadCommandLinesNamedWithTheCommandsP
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err.rfind("velmira: ", 0), 0u) << unknown.err;
   EXPECT_TRUE(contains(unknown.err, "--colour")) << unknown.err;
+  // The user's text is shown with its control characters escaped, as every message shows it.
+  for (const char* args : {"--scenario 'no\x1b[2Jsuch.json'", "--out report 'no\x1b[2Jsuch'"}) {
+    const CommandResult bad = velmira_command(scratch, args);
+    EXPECT_EQ(bad.status, 2) << args;
+    EXPECT_TRUE(contains(bad.err, "no\\x1b[2Jsuch")) << bad.err;
+    EXPECT_FALSE(contains(bad.err, "\x1b")) << bad.err;
+  }
 
   // The largest seed is a seed.
   const CommandResult largest = velmira_command(scratch, "--check --seed 18446744073709551615");
@@ -705,7 +712,8 @@ TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
 
 // A standard output that cannot be written (a full disk: /dev/full fails every write with ENOSPC)
 // is no success: a run stops as on an interrupt and writes its report, one that completed before
-// the failure keeps its outcome, and the reason and the outcome go to standard error.
+// the failure keeps its outcome, and the reason and the outcome go to standard error; nor is a
+// check, the default scenario, the version or the help that could not be written.
 TEST(VelmiraCommand, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
   const struct {
     std::string args;
@@ -716,6 +724,8 @@ TEST(VelmiraCommand, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
       {"--quiet --out report", "<span class=\"badge ok\">completed</span>"},
       {"--check", ""},
       {"--print-default-scenario", ""},
+      {"--version", ""},
+      {"--help", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
