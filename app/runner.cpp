@@ -112,6 +112,7 @@ Runner::Runner(const sim::Scenario& scenario, RunOptions options) : options_(std
   sim::WorldOptions world_options;
   world_options.seed = options_.seed;
   world_options.program_folder = options_.program_folder;
+  world_options.drive_folder = options_.drive_folder;
   world_ = std::make_unique<sim::World>(scenario, world_options);
   vcl::reset_application();
 }

@@ -26,6 +26,7 @@ struct RunOptions {
   // Told once a virtual second while the run goes on.
   std::function<void(std::uint64_t now_ms)> on_second;
   std::string program_folder;  // empty: the resources' program folder
+  std::string drive_folder;    // host folder behind C:\; empty: a temporary one, gone with the runner
 };
 
 struct RunResult {

@@ -1,6 +1,8 @@
 // The velmira command: runs a scenario on the simulated desktop and writes the run's report.
+#include <limits.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -8,10 +10,12 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/run_plan.h"
@@ -20,6 +24,7 @@
 #include "sim/report.h"
 #include "sim/report_folder.h"
 #include "sim/scenario.h"
+#include "sim/world.h"
 
 namespace {
 
@@ -36,8 +41,15 @@ constexpr int kExitOutputFailed = 5;
 // gone), kStopOutputFailed, or 0 while nothing has.
 constexpr int kStopOutputFailed = -1;
 volatile std::sig_atomic_t g_stop_cause = 0;
-// Set by the first SIGINT, SIGTERM or SIGHUP taken.
+// Set by the first SIGINT, SIGTERM or SIGHUP taken, at the monotonic clock's g_first_signal_ns.
 volatile std::sig_atomic_t g_signal_taken = 0;
+volatile std::int64_t g_first_signal_ns = 0;
+// A signal within this much of the first is the same request: `timeout` and process supervisors
+// send theirs to the command and then to its whole process group, microseconds apart.
+constexpr std::int64_t kSameRequestNs = 1'000'000'000;
+// The temporary drive C:, for a signal that ends the command at once to remove; empty before it
+// is made. Written only while the stop signals are blocked.
+char g_drive_path[PATH_MAX] = {};
 std::atomic<Runner*> g_runner{nullptr};
 static_assert(std::atomic<Runner*>::is_always_lock_free);
 
@@ -62,32 +74,69 @@ void stop_run(int cause) {
   _exit(128 + signal);
 }
 
-// A second signal, of whichever kind, ends the command at once: the user wants out now.
-extern "C" void on_stop_signal(int signal) {
-  if (g_signal_taken != 0) end_by_signal(signal);
-  g_signal_taken = 1;
-  stop_run(signal);
+std::int64_t monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// The first SIGINT, SIGTERM or SIGHUP (the terminal closed) asks the run to stop; its handler
-// then falls back to the default, and a later one of another kind ends the command from the
-// handler, so a second signal ends a run that does not stop at once. One that the command was
-// started with ignored (nohup, a background job) stays ignored. A standard output whose reader
-// has gone (`velmira | head -1`) raises no SIGPIPE that would end the command on the spot: the
-// failed write stops the run as a signal does.
+// The first signal asks the run to stop. A later one, of whichever kind, ends the command at
+// once (the user wants out now), the temporary drive removed first; one within a second of the
+// first is that same request again.
+extern "C" void on_stop_signal(int signal) {
+  const int saved_errno = errno;
+  const std::int64_t now_ns = monotonic_ns();
+  if (g_signal_taken == 0) {
+    g_first_signal_ns = now_ns;
+    g_signal_taken = 1;
+    stop_run(signal);
+  } else if (now_ns - g_first_signal_ns >= kSameRequestNs) {
+    if (g_drive_path[0] != '\0') sim::remove_folder_signal_safe(g_drive_path);
+    end_by_signal(signal);
+  }
+  errno = saved_errno;
+}
+
+sigset_t stop_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  return signals;
+}
+
+// SIGINT, SIGTERM or SIGHUP (the terminal closed) asks the run to stop, and a later one ends
+// the command (on_stop_signal). One that the command was started with ignored (nohup, a
+// background job) stays ignored. A standard output whose reader has gone (`velmira | head -1`)
+// raises no SIGPIPE that would end the command on the spot: the failed write stops the run as a
+// signal does.
 void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  // One handler at a time: a second signal waits for the first's flag and then ends the command.
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  // One handler at a time, so that a second signal sees the first's flag and moment.
+  action.sa_mask = stop_signals();
+  action.sa_flags = SA_RESTART;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction before {};
     if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The temporary drive C:, made and made known to the signal handlers while the stop signals are
+// blocked, so that no moment leaves it behind a signal that ends the command.
+sim::TemporaryFolder make_drive() {
+  const sigset_t blocked = stop_signals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &blocked, &before);
+  struct Unblock {
+    sigset_t mask;
+    ~Unblock() { sigprocmask(SIG_SETMASK, &mask, nullptr); }
+  } unblock{before};
+  sim::TemporaryFolder drive = sim::TemporaryFolder::create("velmira-drive");
+  // mkdtemp made it, so its path fits.
+  std::strncpy(g_drive_path, drive.path().c_str(), sizeof g_drive_path - 1);
+  return drive;
 }
 
 // ---- Output -----------------------------------------------------------------------------------
@@ -196,13 +245,15 @@ std::string check_folder_name(const std::string& text) {
   return text.empty() ? "the report folder needs a name" : std::string();
 }
 
-// A runner on the scenario's world, or null with the reason the scenario cannot be used (the same
-// message for a check and a run).
-std::unique_ptr<Runner> set_up(const std::string& scenario_file, const RunOptions& options,
-                               std::string& error) {
+// A runner on the scenario's world with `drive` as its drive C:, or null with the reason the
+// scenario cannot be used (the same message for a check and a run).
+std::unique_ptr<Runner> set_up(const std::string& scenario_file, RunOptions options,
+                               sim::TemporaryFolder& drive, std::string& error) {
   try {
     const sim::Scenario scenario = scenario_file.empty() ? sim::default_scenario()
                                                          : sim::load_scenario_file(scenario_file);
+    drive = make_drive();
+    options.drive_folder = drive.path();
     return std::make_unique<Runner>(scenario, options);
   } catch (const sim::ScenarioError& e) {
     error = std::string("bad scenario: ") + e.what();
@@ -236,8 +287,9 @@ int run_command(int argc, char** argv) {
       "first),\n"
       "2 a bad command line, scenario or report folder, 3 the report could not be written,\n"
       "4 an unexpected error, 5 standard output could not be written (as interrupted),\n"
-      "130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP; the report so far is written; a second\n"
-      "signal ends the command at once), 141 standard output closed (as interrupted).",
+      "130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP; the report so far is written; a signal\n"
+      "a second or more later ends the command at once), 141 standard output closed (as "
+      "interrupted).",
       "velmira"};
   cli.footer(
       "Examples:\n"
@@ -246,7 +298,7 @@ int run_command(int argc, char** argv) {
       "  velmira -s my.json -o my-report      a scenario file, report in my-report/\n"
       "  velmira --check -s my.json           validate my.json and show what would run\n");
   cli.failure_message([](const CLI::App*, const CLI::Error& e) {
-    return "velmira: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+    return "velmira: " + sim::escape_controls(e.what()) + "\nRun with --help for more information.\n";
   });
   cli.set_help_flag("-h,--help", "print this help and exit");
   cli.set_version_flag("--version", version_text(), "print the version and the commit built from");
@@ -278,8 +330,10 @@ int run_command(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = cli.exit(e);
-    return code == 0 ? 0 : kExitBadInput;
+    // The help and the version are written as the rest of the output is, failures and all.
+    std::ostringstream text;
+    if (cli.exit(e, text) != 0) return kExitBadInput;
+    return Terminal(true).write_output(text.str()) ? kExitCompleted : kExitOutputFailed;
   }
   Terminal terminal(quiet);
   if (print_default) {
@@ -299,7 +353,8 @@ int run_command(int argc, char** argv) {
     if (progress_runner) terminal.progress(now_ms, *progress_runner);
   };
   std::string error;
-  std::unique_ptr<Runner> runner = set_up(scenario_file, options, error);
+  sim::TemporaryFolder drive;  // outlives the runner
+  std::unique_ptr<Runner> runner = set_up(scenario_file, options, drive, error);
   if (!runner) {
     terminal.say(error, true);
     return kExitBadInput;
@@ -363,7 +418,7 @@ int main(int argc, char** argv) {
   try {
     return run_command(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "velmira: unexpected error: %s\n", e.what());
+    std::fprintf(stderr, "velmira: unexpected error: %s\n", sim::escape_controls(e.what()).c_str());
     return kExitUnexpected;
   }
 }

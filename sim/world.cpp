@@ -1,7 +1,10 @@
 // Setting up a run's world from its scenario.
 #include "sim/world.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -50,6 +53,48 @@ void TemporaryFolder::remove() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
   path_.clear();
+}
+
+namespace {
+
+// Folders deeper than this below the one removed stay: each level takes a reading buffer of the
+// stack, which in a signal handler is the interrupted code's; the drive is a few levels deep.
+constexpr int kMaxRemovalDepth = 128;
+
+// Removes `name` in the folder open as `parent` (AT_FDCWD: a path), a folder with all it holds.
+bool remove_entry_at(int parent, const char* name, int depth) noexcept {
+  if (unlinkat(parent, name, 0) == 0 || errno == ENOENT) return true;
+  if (depth > kMaxRemovalDepth) return false;
+  const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return errno == ENOENT;
+  alignas(dirent64) char entries[1024];
+  // Removing entries while the folder is read may move others behind the reading position, so it
+  // is read again from its start until a reading removes nothing.
+  for (bool removed = true; removed;) {
+    removed = false;
+    if (lseek(folder, 0, SEEK_SET) != 0) break;
+    ssize_t size = 0;
+    while ((size = getdents64(folder, entries, sizeof entries)) > 0) {
+      for (ssize_t at = 0; at < size;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+        at += entry->d_reclen;
+        const char* child = entry->d_name;
+        if (child[0] == '.' && (child[1] == '\0' || (child[1] == '.' && child[2] == '\0'))) continue;
+        removed |= remove_entry_at(folder, child, depth + 1);
+      }
+    }
+  }
+  close(folder);
+  return unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
+bool remove_folder_signal_safe(const char* path) noexcept {
+  const int saved_errno = errno;
+  const bool removed = remove_entry_at(AT_FDCWD, path, 0);
+  errno = saved_errno;
+  return removed;
 }
 
 World::World(const Scenario& scenario, const WorldOptions& options)

@@ -50,6 +50,10 @@ class TemporaryFolder {
   std::string path_;
 };
 
+// Removes the folder `path` and all it holds (a link as a link, never what it leads to) with system
+// calls only, so that a signal handler may call it. False when something stays.
+bool remove_folder_signal_safe(const char* path) noexcept;
+
 class World {
  public:
   // Resets the desktop and builds everything the scenario names. Throws ScenarioError for what

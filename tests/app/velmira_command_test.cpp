@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/runner.h"
@@ -565,6 +566,13 @@ TEST(VelmiraCommand, BadNumbersAndOptionsAreBadCommandLinesNamedWithTheCommandsP
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err.rfind("velmira: ", 0), 0u) << unknown.err;
   EXPECT_TRUE(contains(unknown.err, "--colour")) << unknown.err;
+  // The user's text is shown with its control characters escaped, as every message shows it.
+  for (const char* args : {"--scenario 'no\x1b[2Jsuch.json'", "--out report 'no\x1b[2Jsuch'"}) {
+    const CommandResult bad = velmira_command(scratch, args);
+    EXPECT_EQ(bad.status, 2) << args;
+    EXPECT_TRUE(contains(bad.err, "no\\x1b[2Jsuch")) << bad.err;
+    EXPECT_FALSE(contains(bad.err, "\x1b")) << bad.err;
+  }
 
   // The largest seed is a seed.
   const CommandResult largest = velmira_command(scratch, "--check --seed 18446744073709551615");
@@ -672,12 +680,33 @@ struct ChildEnd {
   int killed_by = 0;
 };
 
+// Whether `signal` has been sent to `child` and not yet taken (an ended child takes none).
+bool pending(pid_t child, int signal) {
+  std::ifstream status("/proc/" + std::to_string(child) + "/status");
+  std::uint64_t mask = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("State:", 0) == 0 && contains(line, "zombie")) return false;
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+      mask |= std::stoull(line.substr(7), nullptr, 16);
+  }
+  return (mask >> (signal - 1) & 1) != 0;
+}
+
+// How the signals follow each other.
+enum class Spacing {
+  apart,    // each 200 ms after the one before
+  at_once,  // each as soon as the one before has been taken, as `timeout` sends its signal to the
+            // command and then to its process group
+  // each 1.5 s after the one before, the run held up by its output: a pipe filled up that nobody
+  // reads, so that the command blocks at its next line, before its end
+  late_while_held_up,
+};
+
 // A child `velmira --realtime --out DIR`, started with SIGHUP ignored or not (as nohup starts
-// it), that is sent the signals once its first log line came through a pipe: each after the one
-// before has been taken, or all while it is stopped, so that they come together whatever the
-// machine's load. How it ended (status -1 when it did not stop). Real waiting, bounded.
+// it), that is sent the signals once its first log line came through a pipe. How it ended
+// (status -1 when it did not stop). Real waiting, bounded.
 ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int> signals,
-                           bool hangup_ignored = false, bool at_once = false) {
+                           bool hangup_ignored = false, Spacing spacing = Spacing::apart) {
   const auto [child, out] = start_velmira(scratch, {"--realtime", "--out", "report"}, [&] {
     for (const int s : {SIGINT, SIGTERM}) signal(s, SIG_DFL);
     signal(SIGHUP, hangup_ignored ? SIG_IGN : SIG_DFL);
@@ -697,23 +726,31 @@ ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int>
     seen.append(buf, static_cast<std::size_t>(n));
   }
   EXPECT_TRUE(contains(seen, "\n[00:")) << "no log line came through the pipe: " << seen;
-  if (at_once) {
-    int stopped = 0;
-    kill(child, SIGSTOP);
-    waitpid(child, &stopped, WUNTRACED);
+  if (spacing == Spacing::late_while_held_up) {
+    // A writer of the test's own fills the pipe to the last byte.
+    const int filler = open(("/proc/self/fd/" + std::to_string(out)).c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_GE(filler, 0) << strerror(errno);
+    while (filler >= 0 && write(filler, "x", 1) == 1) {
+    }
+    close(filler);
   }
-  for (const int signal : signals) {
+  for (const int& signal : signals) {
+    if (spacing == Spacing::late_while_held_up && &signal != signals.begin())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(child, signal);
-    if (at_once) continue;
-    // Until it has taken the signal (and would stop on its first).
-    const auto taken = Clock::now() + std::chrono::milliseconds(200);
-    while (Clock::now() < taken) {
-      pollfd p{out, POLLIN, 0};
-      char buf[4096];
-      if (poll(&p, 1, 20) > 0 && read(out, buf, sizeof buf) <= 0) break;  // it has ended
+    if (spacing == Spacing::at_once) {
+      while (pending(child, signal) && Clock::now() < deadline) {
+      }
+    } else if (spacing == Spacing::apart) {
+      // Until it has taken the signal (and would stop on its first).
+      const auto taken = Clock::now() + std::chrono::milliseconds(200);
+      while (Clock::now() < taken) {
+        pollfd p{out, POLLIN, 0};
+        char buf[4096];
+        if (poll(&p, 1, 20) > 0 && read(out, buf, sizeof buf) <= 0) break;  // it has ended
+      }
     }
   }
-  if (at_once) kill(child, SIGCONT);
 
   int status = 0;
   pid_t done = 0;
@@ -748,17 +785,31 @@ TEST(VelmiraCommand, ASignalStopsARealtimeRunWritesTheReportAndLeavesNoDrive) {
   EXPECT_FALSE(drive_left_behind(scratch));
 }
 
-// A second signal of another kind than the first ends the command at once, killed by it, as a
-// second one of the same kind does: no report is written.
-TEST(VelmiraCommand, ASecondSignalOfAnotherKindEndsTheCommandAtOnce) {
-  for (const auto& [first, second] : {std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGHUP}}) {
+// A signal taken twice at once (`timeout` sends it to the command and then to its process
+// group), or two of different kinds, is one request: the run stops as on the first.
+TEST(VelmiraCommand, TwoSignalsAtOnceAreOneRequest) {
+  for (const auto& [first, second] :
+       {std::pair{SIGINT, SIGINT}, std::pair{SIGTERM, SIGTERM}, std::pair{SIGTERM, SIGINT}}) {
     SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
     const ScratchDir scratch;
-    const ChildEnd end = end_after_signals(scratch, {first, second}, false, true);
+    const ChildEnd end = end_after_signals(scratch, {first, second}, false, Spacing::at_once);
+    EXPECT_EQ(end.status, 128 + first) << "killed by " << strsignal(end.killed_by);
+    EXPECT_TRUE(contains(read_host(scratch / "report/index.html"), "interrupted"));
+    EXPECT_FALSE(drive_left_behind(scratch));
+  }
+}
+
+// A signal a second and more after the first ends a command that has not ended by then, killed
+// by it, and even so without leaving the temporary drive.
+TEST(VelmiraCommand, ALaterSignalEndsAHeldUpRunAtOnceAndLeavesNoDrive) {
+  for (const auto& [first, second] : {std::pair{SIGINT, SIGINT}, std::pair{SIGTERM, SIGHUP}}) {
+    SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
+    const ScratchDir scratch;
+    const ChildEnd end =
+        end_after_signals(scratch, {first, second}, false, Spacing::late_while_held_up);
     EXPECT_EQ(end.status, -1) << "it exited by itself";
-    // Both are pending when the child goes on: either may be taken first.
-    EXPECT_TRUE(end.killed_by == first || end.killed_by == second) << strsignal(end.killed_by);
-    EXPECT_FALSE(fs::exists(scratch / "report/index.html"));
+    EXPECT_EQ(end.killed_by, second) << strsignal(end.killed_by);
+    EXPECT_FALSE(drive_left_behind(scratch));
   }
 }
 
@@ -780,7 +831,8 @@ TEST(VelmiraCommand, AClosedStandardOutputStopsTheRunAndLeavesNoDrive) {
 
 // A standard output that cannot be written (a full disk: /dev/full fails every write with ENOSPC)
 // is no success: a run stops as on an interrupt and writes its report, one that completed before
-// the failure keeps its outcome, and the reason and the outcome go to standard error.
+// the failure keeps its outcome, and the reason and the outcome go to standard error; nor is a
+// check, the default scenario, the version or the help that could not be written.
 TEST(VelmiraCommand, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
   const struct {
     std::string args;
@@ -791,6 +843,8 @@ TEST(VelmiraCommand, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
       {"--quiet --out report", "<span class=\"badge ok\">completed</span>"},
       {"--check", ""},
       {"--print-default-scenario", ""},
+      {"--version", ""},
+      {"--help", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

@@ -65,6 +65,37 @@ TEST_F(WorldTest, ATemporaryDriveGoesWithTheWorld) {
   EXPECT_FALSE(fs::exists(drive));
 }
 
+// What a signal handler removes: a whole tree, a folder of more entries than one reading of it
+// holds, and links as links, never what they lead to.
+TEST(RemoveFolderSignalSafe, RemovesTheWholeTreeAndOnlyIt) {
+  const ScratchDir scratch;
+  const fs::path outside = scratch / "outside";
+  fs::create_directories(outside / "kept");
+  std::ofstream(outside / "kept.txt") << "kept";
+  const fs::path drive = scratch / "drive";
+  fs::create_directories(drive / "Velmira/截图/a/b/c");
+  std::ofstream(drive / "Velmira/Velmira.Ini") << "[RunTime]";
+  std::ofstream(drive / "Velmira/截图/a/b/c/1.bmp") << "BM";
+  for (int i = 0; i < 300; ++i)
+    std::ofstream(drive / "Velmira/截图" / ("shot-with-a-long-name-" + std::to_string(i))) << i;
+  fs::create_directory_symlink(outside / "kept", drive / "Velmira/folder-link");
+  fs::create_symlink(outside / "kept.txt", drive / "file-link");
+  fs::create_symlink(outside / "missing", drive / "Velmira/截图/a/dangling");
+
+  EXPECT_TRUE(sim::remove_folder_signal_safe(drive.c_str()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(drive)));
+  EXPECT_TRUE(fs::is_directory(outside / "kept"));
+  EXPECT_EQ(read_host(outside / "kept.txt"), "kept");
+  // Nothing there is nothing left.
+  EXPECT_TRUE(sim::remove_folder_signal_safe(drive.c_str()));
+
+  // A link given as the folder is removed as a link.
+  fs::create_directory_symlink(outside, scratch / "link");
+  EXPECT_TRUE(sim::remove_folder_signal_safe((scratch / "link").c_str()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / "link")));
+  EXPECT_TRUE(fs::is_directory(outside / "kept"));
+}
+
 TEST_F(WorldTest, AFolderOfSavedPagesServedAloneAnswersNothingElse) {
   const ScratchDir scratch;
   const fs::path dir = scratch / "saved-alone";
