@@ -14,7 +14,6 @@
 #include "platform/queue.h"
 #include "platform/text.h"
 #include "platform/vcl/vcl.h"
-#include "platform/web/dom_error.h"
 
 namespace {
 
@@ -211,12 +210,9 @@ void Runner::detach() {
     if (ieWin_f && ieWin_f->wb->Application()->Document()) {
       const auto& page = ieWin_f->wb->Application();
       gathered_.last_page = page->location_url_utf8();
+      // Read as the window shows it, also on a page that refuses the program's DOM calls.
       std::string title;
-      try {
-        if (page->Document()->isHTML()) title = page->Document()->title_utf8();
-      } catch (const web::DomError&) {
-        // A page whose DOM calls fail shows its address alone.
-      }
+      if (page->Document()->isHTML()) title = page->Document()->engine_title_utf8();
       if (!title.empty()) gathered_.last_page += " (" + title + ")";
     }
   }

@@ -12,7 +12,6 @@
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/web/document.h"
-#include "platform/web/dom_error.h"
 #include "platform/web/element.h"
 #include "platform/web/paint.h"
 #include "platform/web/url.h"
@@ -261,16 +260,9 @@ void Browser::fail_dom_calls() {
 
 void Browser::paint(cairo_t* cr) const {
   const auto doc = top_->document_;
-  bool painted = false;
   if (doc && doc->isHTML()) {
-    try {
-      paint_document(*doc, cr);
-      painted = true;
-    } catch (const DomError&) {
-      // A page whose DOM fails (a fault knob) shows as blank.
-    }
-  }
-  if (!painted) {
+    paint_document(*doc, cr);
+  } else {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_rectangle(cr, 0, 0, width_, height_);

@@ -58,6 +58,10 @@ void Document::check_open() const {
 
 std::string Document::title_utf8() const {
   check_open();
+  return engine_title_utf8();
+}
+
+std::string Document::engine_title_utf8() const {
   for (Element* e : element_order()) {
     if (e->local_name() != "title") continue;
     // The title's text with white space stripped and collapsed.

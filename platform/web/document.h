@@ -34,6 +34,9 @@ class Document : public std::enable_shared_from_this<Document> {
   // --- MSHTML face (GBK) and UTF-8 twins ---
   std::string title() const;
   std::string title_utf8() const;
+  // The same without the checks of the page's calls, for the report's own reading (the page a
+  // run ended on): a page that refuses the program's DOM calls still has its title.
+  std::string engine_title_utf8() const;
   std::string URL() const;
   const std::string& URL_utf8() const { return url_; }
   // The body element; for a frameset page the frameset element, as MSHTML gives it; null for a

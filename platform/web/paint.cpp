@@ -244,7 +244,8 @@ void paint_document(const Document& document, cairo_t* cr, std::vector<PaintReco
     cairo_restore(cr);
     return;
   }
-  const Layout& layout = document.layout();
+  // The engine's own reading: a page refusing the program's DOM calls still shows.
+  const Layout& layout = document.engine_layout();
   cairo_translate(cr, -w.scroll_x(), -w.scroll_y());
   PagePainter(cr, layout, {w.scroll_x(), w.scroll_y(), w.viewport_width(), w.viewport_height()},
               records)

@@ -82,7 +82,7 @@ TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceAndCompl
 
 // The same home page arriving while its DOM calls fail, for the whole run or for its first hour:
 // the browser loads its frame once and leaves the frame's own frame empty, as without the fault,
-// and the run waits on to its time limit.
+// and the run waits on to its time limit; the report names the page with its title.
 TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceUnderDomErrorsToo) {
   for (const std::string faults : {R"("dom_errors": [ "*www.taobao.com*" ])",
                                    R"("dom_errors": [ { "match": "*www.taobao.com*", "at": 0, "for_ms": 3600000 } ])"}) {
@@ -95,6 +95,10 @@ TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceUnderDom
     EXPECT_EQ(count_of(timeline, "page load: loaded: " + kMember + "1 (frame)\n"), 1u) << timeline;
     EXPECT_EQ(count_of(timeline, "page load: not loaded: frames itself: " + kMember + "1 (frame)\n"), 1u)
         << timeline;
+    // The report reads the page's title for itself, not through the calls the page refuses.
+    const std::string index = read_host(scratch / "report" / "index.html");
+    EXPECT_NE(index.find("The browser window showed: <code>http://www.taobao.com (淘宝网 - 淘！我喜欢)</code>"),
+              std::string::npos);
   }
 }
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/web/browser.h"
 #include "platform/web/document.h"
+#include "platform/web/dom_error.h"
 #include "platform/web/element.h"
 
 namespace web {
@@ -138,6 +140,21 @@ TEST(Paint, TheBorderShorthandAddsToTheBoxOnlyWithAStyle) {
     EXPECT_EQ(doc->getElementById_utf8("d")->offsetWidth(), c.width) << c.border;
     EXPECT_EQ(doc->getElementById_utf8("s")->offsetLeft() * 2 + 100, c.width) << c.border;
   }
+}
+
+// Painting is the engine's own work: a page refusing the program's DOM calls for a while (the
+// dom_errors fault) still shows what it holds, so a screenshot taken meanwhile is the page's.
+TEST(Paint, APageRefusingTheProgramsDomCallsIsPaintedAsBefore) {
+  auto doc = page(R"(<div style="height:50px;width:100px;background-color:#00ff00"></div>)");
+  const Painting before = paint(*doc);
+  ASSERT_EQ(before.at(10, 10), 0x00FF00u);
+  struct Restore {
+    ~Restore() { browser_environment().dom_call_fault = nullptr; }
+  } restore;
+  browser_environment().dom_call_fault = [](const std::string&) { return true; };
+  ASSERT_THROW(doc->body(), DomError);
+  const Painting during = paint(*doc);
+  EXPECT_EQ(during.pixels, before.pixels);
 }
 
 }  // namespace
