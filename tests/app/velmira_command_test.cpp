@@ -697,8 +697,8 @@ enum class Spacing {
   apart,    // each 200 ms after the one before
   at_once,  // each as soon as the one before has been taken, as `timeout` sends its signal to the
             // command and then to its process group
-  // each 1.5 s after the one before, the run held up by its output: a pipe filled up that nobody
-  // reads, so that the command blocks at its next line, before its end
+  // each 1.5 s after the one before was taken, the run held up by its output: a pipe filled up
+  // that nobody reads, so that the command blocks at its next line, before its end
   late_while_held_up,
 };
 
@@ -738,10 +738,11 @@ ChildEnd end_after_signals(const ScratchDir& scratch, std::initializer_list<int>
     if (spacing == Spacing::late_while_held_up && &signal != signals.begin())
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(child, signal);
-    if (spacing == Spacing::at_once) {
+    // Until it has taken the signal, so that a late one's wait counts from the moment it did.
+    if (spacing != Spacing::apart) {
       while (pending(child, signal) && Clock::now() < deadline) {
       }
-    } else if (spacing == Spacing::apart) {
+    } else {
       // Until it has taken the signal (and would stop on its first).
       const auto taken = Clock::now() + std::chrono::milliseconds(200);
       while (Clock::now() < taken) {
