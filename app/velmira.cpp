@@ -51,6 +51,8 @@ constexpr std::int64_t kSameRequestNs = 1'000'000'000;
 // is made. Written only while the stop signals are blocked.
 char g_drive_path[PATH_MAX] = {};
 std::atomic<Runner*> g_runner{nullptr};
+// The thread the program runs on: the stop signals are handled there alone.
+pid_t g_main_thread = 0;
 static_assert(std::atomic<Runner*>::is_always_lock_free);
 
 // Asks the run to stop at its next event, remembering the first cause. Signal-safe.
@@ -85,6 +87,14 @@ std::int64_t monotonic_ns() {
 // first is that same request again.
 extern "C" void on_stop_signal(int signal) {
   const int saved_errno = errno;
+  // The kernel may give a signal for the process to another thread (the font library starts
+  // short-lived ones), also while this one blocks it in its own handler: pass it on, so that
+  // the handlers run one at a time, here, and each sees the first signal's flag and moment.
+  if (gettid() != g_main_thread) {
+    tgkill(getpid(), g_main_thread, signal);
+    errno = saved_errno;
+    return;
+  }
   const std::int64_t now_ns = monotonic_ns();
   if (g_signal_taken == 0) {
     g_first_signal_ns = now_ns;
@@ -110,6 +120,7 @@ sigset_t stop_signals() {
 // raises no SIGPIPE that would end the command on the spot: the failed write stops the run as a
 // signal does.
 void catch_stop_signals() {
+  g_main_thread = gettid();
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   // One handler at a time, so that a second signal sees the first's flag and moment.
