@@ -53,6 +53,15 @@ CommandResult run_saved_home(const ScratchDir& scratch, const std::string& lines
 
 const std::string kMember = "http://www.taobao.com/frame/member.htm?";
 
+// The timeline of a run on the saved home page whose map line answers its frame too: the frame
+// loaded once and the frame inside it left empty, three page loads in all.
+void expect_frame_loaded_once(const std::string& timeline) {
+  EXPECT_EQ(count_of(timeline, "page load:"), 3u) << timeline;
+  EXPECT_EQ(count_of(timeline, "page load: loaded: " + kMember + "1 (frame)\n"), 1u) << timeline;
+  EXPECT_EQ(count_of(timeline, "page load: not loaded: frames itself: " + kMember + "1 (frame)\n"), 1u)
+      << timeline;
+}
+
 TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceAndCompletes) {
   const ScratchDir scratch;
   const CommandResult r = run_saved_home(scratch);
@@ -65,11 +74,8 @@ TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceAndCompl
             std::string::npos)
       << r.err;
   const std::string timeline = read_host(scratch / "report" / "timeline.txt");
-  EXPECT_EQ(count_of(timeline, "page load:"), 3u) << timeline;
+  expect_frame_loaded_once(timeline);
   EXPECT_EQ(count_of(timeline, "page load: loaded: http://www.taobao.com\n"), 1u) << timeline;
-  EXPECT_EQ(count_of(timeline, "page load: loaded: " + kMember + "1 (frame)\n"), 1u) << timeline;
-  EXPECT_EQ(count_of(timeline, "page load: not loaded: frames itself: " + kMember + "1 (frame)\n"), 1u)
-      << timeline;
   // The top-level page completed: the browser window shows it.
   const std::string index = read_host(scratch / "report" / "index.html");
   EXPECT_NE(index.find("The browser window showed: <code>http://www.taobao.com (淘宝网 - 淘！我喜欢)</code>"),
@@ -90,11 +96,7 @@ TEST(SavedPagesCommand, AHomePageWhoseFrameTheSameLineAnswersLoadsItOnceUnderDom
     const ScratchDir scratch;
     const CommandResult r = run_saved_home(scratch, "", kMemberFrame, faults);
     EXPECT_EQ(r.status, 1) << r.err;
-    const std::string timeline = read_host(scratch / "report" / "timeline.txt");
-    EXPECT_EQ(count_of(timeline, "page load:"), 3u) << timeline;
-    EXPECT_EQ(count_of(timeline, "page load: loaded: " + kMember + "1 (frame)\n"), 1u) << timeline;
-    EXPECT_EQ(count_of(timeline, "page load: not loaded: frames itself: " + kMember + "1 (frame)\n"), 1u)
-        << timeline;
+    expect_frame_loaded_once(read_host(scratch / "report" / "timeline.txt"));
     // The report reads the page's title for itself, not through the calls the page refuses.
     const std::string index = read_host(scratch / "report" / "index.html");
     EXPECT_NE(index.find("The browser window showed: <code>http://www.taobao.com (淘宝网 - 淘！我喜欢)</code>"),
