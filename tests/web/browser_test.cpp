@@ -85,6 +85,16 @@ class BrowserTest : public ::testing::Test {
     platform::run_until_idle();
   }
   std::string shown() const { return browser.Document() ? browser.Document()->URL_utf8() : ""; }
+  // Clicks the link `id` in `frame`'s document and expects that frame alone to load `url`.
+  void click_expecting_the_frame_alone(const BrowserObjectPtr& frame, const std::string& id,
+                                       const std::string& url) {
+    completions.clear();
+    frame->Document()->getElementById_utf8(id)->click();
+    platform::advance(5'000);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].object, frame);
+    EXPECT_EQ(completions[0].url, url);
+  }
 
   FakeSource source;
   Browser browser;
@@ -327,12 +337,7 @@ TEST_F(BrowserTest, ALinkInsideAFrameLoadsOnlyThatFrameUnlessItTargetsTheTop) {
   const auto top_doc = browser.Document();
   const BrowserObjectPtr frame = browser.Application()->frames().at(0);
 
-  completions.clear();
-  frame->Document()->getElementById_utf8("in")->click();
-  platform::advance(5'000);
-  ASSERT_EQ(completions.size(), 1u);
-  EXPECT_EQ(completions[0].object, frame);
-  EXPECT_EQ(completions[0].url, "http://a.test/g.htm");
+  click_expecting_the_frame_alone(frame, "in", "http://a.test/g.htm");
   EXPECT_EQ(browser.Document(), top_doc);
 
   completions.clear();
@@ -535,12 +540,7 @@ TEST_F(BrowserTest, ALinkFindsTheFrameItTargetsByNameWhileThePageAboveRefusesDom
   const BrowserObjectPtr frame = browser.Application()->frames().at(0);
   ASSERT_THROW(browser.Document()->body(), DomError);
 
-  completions.clear();
-  frame->Document()->getElementById_utf8("in")->click();
-  platform::advance(5'000);
-  ASSERT_EQ(completions.size(), 1u);
-  EXPECT_EQ(completions[0].object, frame);
-  EXPECT_EQ(completions[0].url, "http://a.test/g.htm");
+  click_expecting_the_frame_alone(frame, "in", "http://a.test/g.htm");
   EXPECT_TRUE(source.outside.empty());
 }
 
