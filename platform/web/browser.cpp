@@ -51,14 +51,6 @@ int depth_of(const BrowserObject& object) {
   return depth;
 }
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 // What the address bar adds to a typed address that names no scheme.
 std::string with_scheme(std::string_view url) {
   while (!url.empty() && (url.front() == ' ' || url.front() == '\t')) url.remove_prefix(1);
@@ -83,7 +75,7 @@ bool frame_named(std::string_view target, const Element* element) {
   if (!element) return false;
   const auto named = [&](std::string_view attribute) {
     const std::string* value = element->attribute_value(attribute);
-    return value && lower_ascii(*value) == target;
+    return value && text::to_lower(*value) == target;
   };
   return named("name") || named("id");
 }
@@ -154,7 +146,7 @@ void BrowserObject::Navigate(std::string_view url_gbk) {
 void BrowserObject::navigate(const PageRequest& request, const std::string& target) {
   if (!browser_) return;
   Browser& browser = *browser_;
-  const std::string t = lower_ascii(target);
+  const std::string t = text::to_lower(target);
   if (t == "_blank") {
     browser.open_outside(request.url);
     return;
